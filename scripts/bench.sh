@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs every benchmark of bench/ and prints its figures.
+set -euo pipefail
+build_dir="$1"
+for b in "$build_dir"/bench/bench_*; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b" --benchmark_min_time=0.2
+done
