@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/render/Color.h"
 #include "engine/render/Rect.h"
@@ -12,7 +13,7 @@ namespace engine {
 enum class DrawCommandType : std::uint8_t {
     FilledRect,   // rect, color, cornerRadius
     RectFrame,    // rect, color, lineWidth (inside the rect), cornerRadius
-    Picture,      // rect, string = asset path, pictureId, color = tint, fill*
+    Picture,      // rect, string = asset path or live picture name, pictureId, color = tint, fill, uvRect
     GradientRect, // rect, color -> color2 along gradientDirection, cornerRadius
     Text,         // rect, string = UTF-8 text, font = font key, text fields, color
     Polyline,     // points [firstPoint, +pointCount), lineWidth, color
@@ -39,6 +40,11 @@ struct Rotation2D {
     Vector2 pivot{};
 };
 
+// Pictures are assets (SVG or PNG, path relative to the assets folder) or live
+// pictures that the host updates itself (camera frames, video frames), named
+// with the prefix kLivePicturePrefix, e.g. "live:camera".
+inline constexpr std::string_view kLivePicturePrefix{"live:"};
+
 struct PictureFill {
     PictureFillMethod method{PictureFillMethod::None};
     std::uint8_t origin{0};
@@ -64,6 +70,9 @@ struct DrawCommand {
     GradientDirection gradientDirection{GradientDirection::Horizontal};
 
     PictureFill fill{};
+    // Part of the picture shown, in fractions of its size from its top-left;
+    // a negative width or height mirrors it.
+    Rect uvRect{0.0F, 0.0F, 1.0F, 1.0F};
     // Stable hash of the asset path, for the host's picture cache.
     std::uint32_t pictureId{0};
 

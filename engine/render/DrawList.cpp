@@ -51,7 +51,7 @@ void DrawList::AddRectFrame(const Rect& rect, const Color& color, float lineWidt
 }
 
 void DrawList::AddPicture(const Rect& rect, std::string_view assetPath, std::uint32_t pictureId, const Color& tint,
-                          const PictureFill& fill, Rotation2D rotation) {
+                          const PictureFill& fill, Rotation2D rotation, const Rect& uvRect) {
     const std::uint32_t offset{AppendString(assetPath)};
     DrawCommand& command{Append(DrawCommandType::Picture, rect)};
     command.stringOffset = offset;
@@ -61,6 +61,7 @@ void DrawList::AddPicture(const Rect& rect, std::string_view assetPath, std::uin
     command.fill = fill;
     command.fill.amount = std::clamp(fill.amount, 0.0F, 1.0F);
     command.rotation = rotation;
+    command.uvRect = uvRect;
 }
 
 void DrawList::AddGradientRect(const Rect& rect, const Color& from, const Color& to, GradientDirection direction,

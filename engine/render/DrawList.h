@@ -44,7 +44,8 @@ public:
     // `assetPath` is relative to the assets folder; `pictureId` is PictureIdOf(assetPath)
     // (callers keep it with the path so the hash is not recomputed each frame).
     void AddPicture(const Rect& rect, std::string_view assetPath, std::uint32_t pictureId, const Color& tint,
-                    const PictureFill& fill = {}, Rotation2D rotation = {});
+                    const PictureFill& fill = {}, Rotation2D rotation = {},
+                    const Rect& uvRect = Rect{0.0F, 0.0F, 1.0F, 1.0F});
     void AddGradientRect(const Rect& rect, const Color& from, const Color& to, GradientDirection direction,
                          float cornerRadius = 0.0F, Rotation2D rotation = {});
     void AddText(const Rect& rect, std::string_view utf8Text, const TextStyle& style, Rotation2D rotation = {});
