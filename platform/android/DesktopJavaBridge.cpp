@@ -31,9 +31,9 @@ JavaResult<std::shared_ptr<JavaObject>> DesktopJavaBridge::StaticFieldClass::Get
     std::lock_guard lock{mutex_};
     auto it = fields_.find(field);
     if (it == fields_.end()) {
-        return JavaResult<std::shared_ptr<JavaObject>>::Failure("java.lang.NoSuchFieldError: " + std::string{field});
+        return runtime::Error{"java.lang.NoSuchFieldError: " + std::string{field}};
     }
-    return JavaResult<std::shared_ptr<JavaObject>>::Success(it->second);
+    return it->second;
 }
 
 void DesktopJavaBridge::StaticFieldClass::SetStaticObjectField(std::string field, std::shared_ptr<JavaObject> value) {
@@ -104,44 +104,41 @@ JavaResult<std::shared_ptr<JavaClass>> DesktopJavaBridge::FindClass(std::string_
         std::lock_guard lock{classesMutex_};
         auto it = classes_.find(className);
         if (it == classes_.end()) {
-            return JavaResult<std::shared_ptr<JavaClass>>::Failure("java.lang.ClassNotFoundException: " +
-                                                                   std::string{className});
+            return runtime::Error{"java.lang.ClassNotFoundException: " + std::string{className}};
         }
         if (it->second.loaded) {
-            return JavaResult<std::shared_ptr<JavaClass>>::Success(it->second.loaded);
+            return it->second.loaded;
         }
         factory = it->second.factory;
     }
     // The factory runs outside the lock: it may itself look classes up.
     std::shared_ptr<JavaClass> made = factory ? factory() : nullptr;
     if (!made) {
-        return JavaResult<std::shared_ptr<JavaClass>>::Failure("java.lang.NoClassDefFoundError: " +
-                                                               std::string{className});
+        return runtime::Error{"java.lang.NoClassDefFoundError: " + std::string{className}};
     }
     std::lock_guard lock{classesMutex_};
     auto it = classes_.find(className);
     if (it == classes_.end()) {
-        return JavaResult<std::shared_ptr<JavaClass>>::Failure("java.lang.ClassNotFoundException: " +
-                                                               std::string{className});
+        return runtime::Error{"java.lang.ClassNotFoundException: " + std::string{className}};
     }
     if (!it->second.loaded) {
         // Two first lookups may race; the class made first is the one kept.
         it->second.loaded = std::move(made);
     }
-    return JavaResult<std::shared_ptr<JavaClass>>::Success(it->second.loaded);
+    return it->second.loaded;
 }
 
 JavaStatus DesktopJavaBridge::RunOnUiThread(const std::shared_ptr<JavaObject>& activity, std::function<void()> task) {
     if (!activity) {
-        return JavaStatus::Failure("java.lang.NullPointerException: runOnUiThread called on a null activity");
+        return runtime::Error{"java.lang.NullPointerException: runOnUiThread called on a null activity"};
     }
     if (!task) {
-        return JavaStatus::Failure("java.lang.NullPointerException: runOnUiThread called without a task");
+        return runtime::Error{"java.lang.NullPointerException: runOnUiThread called without a task"};
     }
     {
         std::lock_guard lock{tasksMutex_};
         if (stopping_) {
-            return JavaStatus::Failure("java.lang.IllegalStateException: the UI thread has stopped");
+            return runtime::Error{"java.lang.IllegalStateException: the UI thread has stopped"};
         }
         tasks_.push_back(std::move(task));
     }
@@ -151,7 +148,7 @@ JavaStatus DesktopJavaBridge::RunOnUiThread(const std::shared_ptr<JavaObject>& a
         // posted meanwhile (also from inside a task) runs after the running one.
         DrainQueue();
     }
-    return JavaStatus::Success();
+    return runtime::Ok();
 }
 
 void DesktopJavaBridge::SetCurrentActivity(std::shared_ptr<JavaObject> activity) {

@@ -24,7 +24,7 @@ public:
     // the field exists and holds null; a missing field is a failure
     // (java.lang.NoSuchFieldError on the phone).
     virtual JavaResult<std::shared_ptr<JavaObject>> GetStaticObjectField(std::string_view field) {
-        return JavaResult<std::shared_ptr<JavaObject>>::Failure("java.lang.NoSuchFieldError: " + std::string{field});
+        return runtime::Error{"java.lang.NoSuchFieldError: " + std::string{field}};
     }
 };
 
