@@ -1,0 +1,46 @@
+#include "link/EEGConstants.h"
+
+#include <mutex>
+
+#include "link/BLEConstants.h"
+
+namespace HBX_SDK_ANDROID {
+
+namespace {
+
+struct Path {
+    std::mutex mutex;
+    std::string value;
+};
+
+Path& State() {
+    static Path path;
+    return path;
+}
+
+}  // namespace
+
+std::string EEGConstants::getPATH() {
+    // Read the data path before taking the lock, so the two locks never nest.
+    std::string candidate = BLEConstants::dataPath() + "/SaveFile/";
+    Path& path = State();
+    std::lock_guard lock{path.mutex};
+    if (path.value.empty()) {
+        path.value = std::move(candidate);
+    }
+    return path.value;
+}
+
+std::string EEGConstants::PATH() {
+    Path& path = State();
+    std::lock_guard lock{path.mutex};
+    return path.value;
+}
+
+void EEGConstants::reset() {
+    Path& path = State();
+    std::lock_guard lock{path.mutex};
+    path.value.clear();
+}
+
+}  // namespace HBX_SDK_ANDROID

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace HBX_SDK_ANDROID {
+
+// The EEG controller's folder: "" until getPATH fills it once with the application's
+// data path (the one BLEConstants reads) followed by "/SaveFile/". Safe to use from
+// any thread.
+class EEGConstants {
+public:
+    static std::string getPATH();
+    // The folder as it stands: "" before the first getPATH.
+    static std::string PATH();
+    // Back to "" (a new process); the next getPATH fills it again.
+    static void reset();
+};
+
+}  // namespace HBX_SDK_ANDROID

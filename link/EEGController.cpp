@@ -1,0 +1,305 @@
+#include "link/EEGController.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "link/Android_EEG.h"
+#include "link/EEGConstants.h"
+#include "link/LinkClock.h"
+#include "runtime/Format.h"
+
+namespace HBX_SDK_ANDROID {
+
+namespace {
+
+struct SharedController {
+    std::mutex mutex;
+    std::shared_ptr<EEGController> instance;
+};
+
+SharedController& Shared() {
+    static SharedController shared;
+    return shared;
+}
+
+const char* BoolText(bool value) { return value ? "True" : "False"; }
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// A float in the invariant form ("12.5", "-3", "1e3"); nothing else may follow.
+std::optional<float> ParseFloat(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    float value{0.0f};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+EEGController::EEGController() : lastCalled200msTicks{LinkClock::LocalTicks(LinkClock::Now())} {}
+
+std::shared_ptr<EEGController> EEGController::getInstance() {
+    SharedController& shared = Shared();
+    std::shared_ptr<EEGController> controller;
+    {
+        std::lock_guard lock{shared.mutex};
+        if (!shared.instance) {
+            shared.instance = std::shared_ptr<EEGController>{new EEGController{}};
+        }
+        controller = shared.instance;
+    }
+    EEGConstants::getPATH();
+    return controller;
+}
+
+void EEGController::resetInstance() {
+    SharedController& shared = Shared();
+    std::lock_guard lock{shared.mutex};
+    shared.instance.reset();
+}
+
+void EEGController::assignAttentionDelegate(btFloatCallback callback) { btAttentionValueDelegate.Set(std::move(callback)); }
+void EEGController::assignRelaxationDelegate(btFloatCallback callback) { btRelaxationValueDelegate.Set(std::move(callback)); }
+void EEGController::assignMentalWorkloadDelegate(btFloatCallback callback) { btMentalWLValueDelegate.Set(std::move(callback)); }
+void EEGController::assignABDTDelegate(btFloat2DArrayCallback callback) { btABDTValueDelegate.Set(std::move(callback)); }
+void EEGController::assignABDTRawDelegate(btFloat2DArrayCallback callback) { btABDTRawValueDelegate.Set(std::move(callback)); }
+void EEGController::assignABDTNormDelegate(btFloat2DArrayCallback callback) { btABDTNormValueDelegate.Set(std::move(callback)); }
+void EEGController::assignRawDataDelegate(btIntArrayCallback callback) { btRawValueDelegate.Set(std::move(callback)); }
+void EEGController::assignRawDataDelegateFloat(btFloatArrayCallback callback) { btRawValueFloatDelegate.Set(std::move(callback)); }
+void EEGController::assignRawDataDelegate200ms(btFloatArrayCallback callback) { btRawValue200msDelegate.Set(std::move(callback)); }
+void EEGController::assignFilteredDataDelegate(btFloatArrayCallback callback) { btFilteredValueFloatDelegate.Set(std::move(callback)); }
+void EEGController::assignChannelStatusDelegate(btBoolArrayCallback callback) { btChannelOkDelegate.Set(std::move(callback)); }
+void EEGController::assignGoodConnectionCheckDelegate(btBoolCallback callback) { btConnectionStatusDelegate.Set(std::move(callback)); }
+void EEGController::assignSignalReadyStatusDelegate(btBoolCallback callback) { btSignalReadyStatusDelegate.Set(std::move(callback)); }
+void EEGController::assignACCDelegate(btFloatArrayCallback callback) { btAccValueDelegate.Set(std::move(callback)); }
+void EEGController::assignEEGImpedanceDelegate(btFloatArrayCallback callback) { btEEGImpedanceDelegate.Set(std::move(callback)); }
+void EEGController::assignCalibrationParametersDelegate(btFloatArrayCallback callback) { btCalibrationParametersDelegate.Set(std::move(callback)); }
+void EEGController::assignSPO2AndHeartRateDelegate(btIntArrayCallback callback) { btSPO2AndHeartRateDelegate.Set(std::move(callback)); }
+void EEGController::assignPPGDataDelegate(btIntArrayCallback callback) { btPPGValueDelegate.Set(std::move(callback)); }
+void EEGController::assignEEGEvokeDelegate(btIntCallback callback) { btEEGEvokeDelegate.Set(std::move(callback)); }
+void EEGController::assignEnvironmentDataDelegate(EEGStringCallBack callback) { btEnvironmentDataDelegate.Set(std::move(callback)); }
+void EEGController::assignDirectionDelegate(EEGStringCallBack callback) { btDirectionDelegate.Set(std::move(callback)); }
+void EEGController::assignCommandACKDelegate(EEGStringCallBack callback) { btCommandACKDelegate.Set(std::move(callback)); }
+void EEGController::assignFWVERDelegate(EEGStringCallBack callback) { btFWVERDelegate.Set(std::move(callback)); }
+void EEGController::assignMCUIDCallBack(EEGStringCallBack callback) { btMCIDCallback.Set(std::move(callback)); }
+void EEGController::assignKelvaraVersionCallBack(EEGStringCallBack callback) { btKelvaraVersionCallback.Set(std::move(callback)); }
+void EEGController::assignBatteryUpdateCallBack(EEGStringCallBack callback) { batteryCallBack.Set(std::move(callback)); }
+void EEGController::assignOTAResultDelegate(EEGStringCallBack callback) { btOTAResultDelegate.Set(std::move(callback)); }
+void EEGController::assignOTAUploadingProgressDelegate(btIntCallback callback) { btOTAUploadingProgressDelegate.Set(std::move(callback)); }
+void EEGController::assignMageneDataDelegate(btFloatArrayCallback callback) { btMageneDataDelegate.Set(std::move(callback)); }
+
+void EEGController::EEG_StartReceiving() {
+    Android_EEG::startStopEEG(true);
+    engine::Log::Info("EEG_Start Android");
+}
+
+void EEGController::EEG_StopReceiving() {
+    Android_EEG::startStopEEG(false);
+    engine::Log::Info("EEG_Stop Android");
+}
+
+void EEGController::SetEEGData(const std::vector<int>& data) { Android_EEG::SetEEGData(data); }
+
+void EEGController::ChangeAttentionModel(const std::vector<double>& svData, const std::vector<double>& alphaData,
+                                         const std::vector<double>& biasData) {
+    Android_EEG::ChangeAttentionModel(svData, alphaData, biasData);
+}
+
+std::string EEGController::GetEnvironmentData(int bandID) { return Android_EEG::GetEnvironmentData(bandID); }
+
+void EEGController::SetEnvironmentThreshold(const std::string& thresholds) {
+    Android_EEG::SetEnvironmentThreshold(thresholds);
+}
+
+void EEGController::OTAUpload(const std::string& url) { Android_EEG::OTAUpload(url, 0); }
+
+void EEGController::OTACheckCRC() { Android_EEG::OTACheckCRC(0); }
+
+void EEGController::FirmwareAutoUpdate(const std::string& url) { Android_EEG::FirmwareAutoUpdate(url, 0); }
+
+// Mental-state values are capped at 1; there is no lower bound.
+void EEGController::EEG_GetAttention(float value) { btAttentionValueDelegate.Invoke(std::min(value, 1.0f)); }
+void EEGController::EEG_GetRelaxation(float value) { btRelaxationValueDelegate.Invoke(std::min(value, 1.0f)); }
+void EEGController::EEG_GetMentalWorkload(float value) { btMentalWLValueDelegate.Invoke(std::min(value, 1.0f)); }
+
+void EEGController::DeliverMatrix(std::string_view callbackName, ParseMatrix& matrix, std::span<const float> data,
+                                  const ListenerSlot<btFloat2DArrayCallback>& slot) {
+    std::lock_guard lock{matrix.lock};
+    const std::span<float> values = matrix.values.values();
+    if (data.size() < values.size()) {
+        // A short payload cannot fill the matrix; the listener keeps the last full one.
+        engine::Log::Warning(runtime::Format("VessaDLL: {0}() expected {1} values, got {2}; ignored", callbackName,
+                                             values.size(), data.size()));
+        return;
+    }
+    // Channel-major in both: payload index channel * columns + k is matrix [channel, k].
+    std::copy_n(data.begin(), values.size(), values.begin());
+    slot.Invoke(std::as_const(matrix.values));
+}
+
+void EEGController::EEG_GetABDT(std::span<const float> data) {
+    DeliverMatrix("EEG_GetABDT", parseABDT, data, btABDTValueDelegate);
+}
+
+void EEGController::EEG_GetABDTRaw(std::span<const float> data) {
+    DeliverMatrix("EEG_GetABDTRaw", parseABDTRaw, data, btABDTRawValueDelegate);
+}
+
+void EEGController::EEG_GetABDTNorm(std::span<const float> data) {
+    DeliverMatrix("EEG_GetABDTNorm", parseABDTNorm, data, btABDTNormValueDelegate);
+}
+
+void EEGController::EEG_GetRawData(std::vector<int> data) {
+    btRawValueDelegate.Invoke(std::move(data));
+    engine::Log::Info("VessaDLL: EEG_GetData()");
+}
+
+void EEGController::EEG_GetRawDataFloat(std::vector<float> data) {
+    btRawValueFloatDelegate.Invoke(std::move(data));
+    engine::Log::Info("VessaDLL: EEG_GetDataFloat()");
+}
+
+void EEGController::EEG_GetRawData200ms(std::vector<float> data) {
+    const LinkClock::Reading now = LinkClock::Now();
+    const std::int64_t nowTicks = LinkClock::LocalTicks(now);
+    const std::int64_t previousTicks = lastCalled200msTicks.exchange(nowTicks);
+    const double diff = static_cast<double>(nowTicks - previousTicks) / 10000.0;
+    btRawValue200msDelegate.Invoke(std::move(data));
+    engine::Log::Info(runtime::Format("VessaDLL: EEG_GetData200ms() diff={0}", diff));
+}
+
+void EEGController::EEG_GetFilteredData(std::vector<float> data) {
+    btFilteredValueFloatDelegate.Invoke(std::move(data));
+    engine::Log::Info("VessaDLL: EEG_GetFilteredData()");
+}
+
+void EEGController::EEG_ChannelStatus(std::vector<bool> data) {
+    // The line needs four values; a shorter payload goes on without it and the
+    // listener, which checks the length, decides.
+    if (data.size() >= 4) {
+        engine::Log::Info(runtime::Format("EEG_ChannelStatus = {0} {1} {2} {3}", static_cast<bool>(data[0]),
+                                          static_cast<bool>(data[1]), static_cast<bool>(data[2]),
+                                          static_cast<bool>(data[3])));
+    }
+    btChannelOkDelegate.Invoke(std::move(data));
+}
+
+void EEGController::EEG_GetImpedance(std::vector<float> data) {
+    engine::Log::Info(std::string{"btEEGImpedanceDelegate == null:"} + BoolText(btEEGImpedanceDelegate.IsEmpty()));
+    btEEGImpedanceDelegate.Invoke(std::move(data));
+    engine::Log::Info("VessaDLL: btEEGImpedanceDelegate()");
+}
+
+void EEGController::EEG_GetCalibrationParameters(std::vector<float> data) {
+    std::optional<std::string> line;
+    if (data.size() >= 3) {
+        line = runtime::Format("VessaDLL: EEG_GetCalibrationParameters() Xgain={0} Ygain={1} Zgain={2}", data[0],
+                               data[1], data[2]);
+    }
+    btCalibrationParametersDelegate.Invoke(std::move(data));
+    if (line) {
+        engine::Log::Info(*line);
+    }
+}
+
+void EEGController::GetSPO2AndHeartRate(std::vector<int> data) {
+    std::optional<std::string> line;
+    if (data.size() >= 2) {
+        line = runtime::Format("VessaDLL: GetSPO2AndHeartRate() SPO2={0} HeartRate={1}", data[0], data[1]);
+    }
+    btSPO2AndHeartRateDelegate.Invoke(std::move(data));
+    if (line) {
+        engine::Log::Info(*line);
+    }
+}
+
+void EEGController::PPG_GetRawData(std::vector<int> data) {
+    btPPGValueDelegate.Invoke(std::move(data));
+    engine::Log::Info("VessaDLL: PPG_GetData()");
+}
+
+void EEGController::EEG_GetAccXYZ(std::vector<float> data) { btAccValueDelegate.Invoke(std::move(data)); }
+
+void EEGController::EEG_GetEnvironmentData(const std::string& text) { btEnvironmentDataDelegate.Invoke(text); }
+
+void EEGController::EEG_GetDirection(const std::string& text) {
+    btDirectionDelegate.Invoke(text);
+    engine::Log::Info("VessaDLL: EEG_GetDirection() direction=" + text);
+}
+
+void EEGController::commandACK(const std::string& text) {
+    btCommandACKDelegate.Invoke(text);
+    engine::Log::Info("VessaDLL: commandACK() result=" + text + "%");
+}
+
+void EEGController::OTA_GetResult(const std::string& text) {
+    btOTAResultDelegate.Invoke(text);
+    engine::Log::Info("VessaDLL: OTA_GetResult() result=" + text + "%");
+}
+
+void EEGController::OTA_GetUploadingProgress(int percent) {
+    btOTAUploadingProgressDelegate.Invoke(percent);
+    engine::Log::Info(runtime::Format("VessaDLL: OTA_GetUploadingProgress() percentage={0}%", percent));
+}
+
+void EEGController::EEG_GetConnectionStatus(bool good) { btConnectionStatusDelegate.Invoke(good); }
+
+void EEGController::EEG_GetSignalReadyStatus(bool ready) { btSignalReadyStatusDelegate.Invoke(ready); }
+
+void EEGController::EEG_GetFirmWareVersion(const std::string& text) { btFWVERDelegate.Invoke(text); }
+
+void EEGController::EEG_GetMCUID(const std::string& text) { btMCIDCallback.Invoke(text); }
+
+void EEGController::EEG_GetBattery(const std::string& text) { batteryCallBack.Invoke(text); }
+
+void EEGController::GetKelvaraVersion(const std::string& text) {
+    engine::Log::Info("KelvaraDLL GetKelvaraVersion version=" + text);
+    btKelvaraVersionCallback.Invoke(text);
+}
+
+void EEGController::MAG_Data(const std::string& text) {
+    engine::Log::Info(runtime::Format("HBX DLL: Received Magene data: {0}", text));
+    // Speed, distance, total distance and cadence, joined by ">". Parts after the
+    // fourth are not read.
+    std::vector<float> values;
+    values.reserve(4);
+    std::string_view rest{text};
+    while (values.size() < 4) {
+        const std::size_t cut = rest.find('>');
+        const std::optional<float> value = ParseFloat(rest.substr(0, cut));
+        if (!value) {
+            engine::Log::Warning("HBX DLL: Magene data does not hold four numbers, ignored: " + text);
+            return;
+        }
+        values.push_back(*value);
+        if (cut == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(cut + 1);
+    }
+    if (values.size() < 4) {
+        engine::Log::Warning("HBX DLL: Magene data does not hold four numbers, ignored: " + text);
+        return;
+    }
+    btMageneDataDelegate.Invoke(std::move(values));
+}
+
+}  // namespace HBX_SDK_ANDROID
