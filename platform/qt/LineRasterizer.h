@@ -9,13 +9,17 @@ namespace platform {
 
 // Draws antialiased polylines of any width straight into a premultiplied
 // ARGB picture. QPainter's stroker takes a slow path for antialiased pens
-// wider than one pixel (about 200 ms for forty 1,000-point traces); this one
-// visits only the pixels near each segment.
+// wider than one pixel (about 200 ms for forty 1,000-point traces); this is a
+// scanline rasteriser that visits only the pixels a segment covers.
 //
-// Coverage comes from the distance of the pixel centre to the line, which
-// gives round caps and joins for free. A pixel near a joint is painted by one
-// of the two segments that meet there (the nearer one), so joints do not
-// darken where a line is translucent. Stateless; any thread.
+// Each segment is walked along its major axis (x for a segment at most 45
+// degrees from horizontal, else y). At each pixel centre along that axis the
+// line's cross-section on the other axis is a span of width * length / major
+// extent pixels, and a pixel's coverage is how much of it the span overlaps.
+// A segment owns the pixel centres in its half-open major-axis range, so
+// consecutive segments of a trace partition its columns: no pixel is painted
+// twice and translucent lines stay even at joints. Ends are butt caps.
+// Stateless; any thread.
 class LineRasterizer {
 public:
     // `points` are in the target's pixels; `width` in pixels (widths below one
