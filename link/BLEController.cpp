@@ -42,6 +42,7 @@ void BLEController::resetInstance() {
     SharedController& shared = Shared();
     std::lock_guard lock{shared.mutex};
     shared.instance.reset();
+    btStatus.store(false);
 }
 
 void BLEController::initializeBT(const std::string& objectName) {

@@ -30,7 +30,8 @@ public:
     static constexpr const char* kConnected{"Connected"};
 
     static std::shared_ptr<BLEController> getInstance();
-    // Drops the shared controller, as a new process starts without one.
+    // Drops the shared controller and forgets the Bluetooth state, as a new process
+    // starts without them.
     static void resetInstance();
 
     BLEController(const BLEController&) = delete;
