@@ -49,6 +49,8 @@ EngineTest::EngineTest()
     engine_ = std::make_unique<engine::Engine>(Options());
 }
 
+void EngineTest::TearDown() { engine_.reset(); }
+
 EngineTest::~EngineTest() {
     engine_.reset();
     std::error_code ignored;

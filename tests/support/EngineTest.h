@@ -16,9 +16,11 @@ namespace testsupport {
 // (2025-03-14 09:26:53 UTC, offset 0) that follows it, a log capture, and a data folder of its own that is
 // removed afterwards. Standard error stays quiet below warnings so test output stays readable.
 class EngineTest : public ::testing::Test {
-protected:
+public:
     EngineTest();
     ~EngineTest() override;
+    // Destroys the engine before the derived fixture's members go, so their hooks may still use them.
+    void TearDown() override;
 
     void RunFrames(int count) { engine_->RunFrames(count); }
     void RunFrame() { engine_->RunFrame(); }
