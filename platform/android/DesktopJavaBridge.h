@@ -27,6 +27,8 @@ namespace platform {
 // - Immediate: RunOnUiThread runs the task before it returns, on the caller's thread.
 // In every mode a task posted from inside a task runs after it, never nested.
 // Safe to use from any thread; destroying the bridge drops tasks not yet run.
+// The bridge keeps the classes registered in it, so a class (or its plugin) that
+// needs the bridge holds it weakly; otherwise the two keep each other alive.
 class DesktopJavaBridge final : public JavaBridge {
 public:
     enum class UiThreadMode { Thread, Manual, Immediate };

@@ -22,8 +22,9 @@ inline std::string Show(const platform::JavaString& text) { return text ? *text 
 
 class FakeVessaPlugin final : public platform::VessaPlugin {
 public:
-    // Set by the test: whether calls happen on this bridge's UI thread.
-    std::shared_ptr<platform::DesktopJavaBridge> bridge;
+    // Set by the test: whether calls happen on this bridge's UI thread. Weak, since
+    // the bridge holds the plugin's class, which holds the plugin.
+    std::weak_ptr<platform::DesktopJavaBridge> bridge;
 
     bool permission{false};
     platform::JavaString bluetoothVersion{"5.0"};
@@ -65,7 +66,8 @@ public:
         eeg = std::move(e);
         magene = std::move(m);
         ++initializations;
-        initializedOnUiThread = bridge && bridge->IsUiThread();
+        const auto uiBridge = bridge.lock();
+        initializedOnUiThread = uiBridge && uiBridge->IsUiThread();
         initializationThread = std::this_thread::get_id();
     }
     void startStopScanning(bool start) override { Record(runtime::Format("startStopScanning({0})", start)); }
