@@ -1,0 +1,446 @@
+// Lifecycle, scanning and the connection state machine of HBX_Manager; the
+// data cache is in HBX_Manager_Data.cpp.
+#include "manager/HBX_Manager.h"
+
+#include <utility>
+
+#include "engine/core/BoundMethod.h"
+#include "engine/core/Log.h"
+#include "engine/core/TaskWaits.h"
+#include "engine/core/Time.h"
+#include "manager/HBX_BLE.h"
+#include "manager/HBX_EEG.h"
+#include "platform/common/PlatformServices.h"
+#include "runtime/Format.h"
+#include "runtime/NumberFormat.h"
+#include "runtime/Strings.h"
+
+namespace {
+
+constexpr const char* kConnected{"Connected"};
+constexpr const char* kConnecting{"Connecting"};
+
+bool Contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string AddressPart(const std::string& identifier) {
+    return runtime::Trim(std::string_view{identifier}.substr(0, identifier.find('_')));
+}
+
+}  // namespace
+
+void HBX_Manager::Awake() {
+    ownsInstance = engine::PersistentSingleton<HBX_Manager>::Claim(this);
+    lastClear = Now();
+}
+
+void HBX_Manager::OnDestroy() {
+    // The link's slots and the facade's lists outlive the manager in tests
+    // (and in a process that tears the scene down); the gate makes the
+    // handlers they hold harmless.
+    gate.Close();
+    if (ownsInstance) {
+        if (auto* ble = HBX_BLE::instance()) {
+            ble->populateInitFinishCallBack(gate.Wrap(engine::Bind(this, &HBX_Manager::InitComplete)), true);
+            ble->populateBLE_DeviceStatusUpdateCallBack(gate.Wrap(engine::Bind(this, &HBX_Manager::GetDeviceStatus)),
+                                                        true);
+            ble->populateBLE_BluetoothStatusUpdateCallBack(gate.Wrap(engine::Bind(this, &HBX_Manager::GetBTStatus)),
+                                                           true);
+        }
+        Shutdown();
+        engine::PersistentSingleton<HBX_Manager>::Release(this);
+    }
+}
+
+double HBX_Manager::Now() const {
+    return engine::Time::realtimeSinceStartupAsDouble();
+}
+
+void HBX_Manager::Start() {
+    CallbackReceiver::Start();
+    bIsInitCompleted = false;
+    platform::PlatformServices::Sleep().Set(platform::SleepTimeout::NeverSleep);
+    Init();
+}
+
+void HBX_Manager::Init() {
+    if (!platform::PlatformServices::Permissions().HasUserAuthorizedPermission(kLocationPermission)) {
+        engine::Log::Warning("HBX Init skipped: the location permission is not granted");
+        return;
+    }
+    if (bIsInitCompleted) {
+        return;
+    }
+    HBX_BLE* ble{HBX_BLE::instance()};
+    HBX_EEG* eeg{HBX_EEG::instance()};
+    if (ble == nullptr || eeg == nullptr) {
+        engine::Log::Error("HBX Init skipped: the BLE and EEG facades are missing");
+        return;
+    }
+    using M = HBX_Manager;
+    const auto bind = [this](auto method) { return gate.Wrap(engine::Bind(this, method)); };
+
+    ble->assignErrorLogDelegate(bind(&M::Log));
+    ble->initializeBT(bind(&M::InitComplete), bind(&M::GetDeviceStatus), bind(&M::GetBTStatus));
+    eeg->assignBatteryStatus(bind(&M::GetBattery));
+    ble->assignScanCallBack(bind(&M::FoundAvailableDevice));
+
+    eeg->assignAttentionDelegate(bind(&M::grabAttention));
+    eeg->assignRelaxationDelegate(bind(&M::grabRelaxation));
+    eeg->assignMentalWorkloadDelegate(bind(&M::grabMentalWorkload));
+    eeg->assignAccDelegate(bind(&M::grabAccelerometer));
+    eeg->assignChannelDelegate(bind(&M::grabChannelStatus));
+    eeg->assignGoodConnectionCheckDelegate(bind(&M::grabGoodConnection));
+    eeg->assignSignalReadyStatusDelegate(bind(&M::grabSignalReady));
+    eeg->assignMCUIDDelegate(bind(&M::grabMCUID));
+    eeg->assignABDTDelegate(bind(&M::grabFrequencyBand));
+    eeg->assignABDTRawDelegate(bind(&M::grabFrequencyBandRaw));
+    eeg->assignABDTNormDelegate(bind(&M::grabFrequencyBandNorm));
+    eeg->assignRawDataDelegateFloat(bind(&M::grabRawEEG));
+    eeg->assignEnvironmentDataDelegate(bind(&M::grabEnvironmentData));
+    eeg->assignFWVERDelegate(bind(&M::grabFWVER));
+    eeg->assignOTAResultDelegate(bind(&M::grabOTAResult));
+    eeg->assignOTAUploadingProgressDelegate(bind(&M::grabOTAUploadingProgress));
+    eeg->assignDirectionDelegate(bind(&M::grabDirection));
+    eeg->assignCommandACKDelegate(bind(&M::grabCommandACK));
+    eeg->assignCalibrationParametersDelegate(bind(&M::grabCalibrationParameters));
+    eeg->assignSPO2AndHeartRateDelegate(bind(&M::grabSPO2AndHeartRate));
+    eeg->assignPPGDataDelegate(bind(&M::grabRawPPG));
+    eeg->assignEEGImpedanceDelegate(bind(&M::grabEEGImpedance));
+    eeg->assignMageneDataDelegate(bind(&M::grabMageneData));
+    eeg->assignKelvaraVersionDelegate(bind(&M::grabKelvaraVersion));
+    eeg->assignFilteredDataDelegate(bind(&M::grabFilteredEEG));
+
+    SetScanning(true);
+}
+
+void HBX_Manager::Update() {
+    CallbackReceiver::Update();
+    if (bIsScanning && Now() - lastClear > kPeriodSeconds) {
+        // Devices that keep advertising reappear; the list never holds a
+        // device unseen for long.
+        lastClear = Now();
+        ClearList();
+    }
+    if (connectionState != prevConnectionState) {
+        engine::Log::Info(runtime::Format("HBX Connection state, {0} -> {1}", prevConnectionState, connectionState));
+        prevConnectionState = connectionState;
+        if (connectionState == 4) {
+            connectionSuccessfulCallback.Invoke();
+        }
+    }
+}
+
+void HBX_Manager::InitComplete() {
+    if (SeparateThread()) {
+        QueueInvoke(CallbackEvent::Of([this] { InitComplete(); }));
+        return;
+    }
+    bIsScanning = true;
+    addressConnectingKV.Store("");
+    connectedKVAddresses.clear();
+    mcuid.Store("");
+    bEegStarted = false;
+    bPpgStarted = false;
+    connectionState = 0;
+    connectionStatus.Store("");
+    for (auto& v : eegImpedanceValues) {
+        v.store(0.0F);
+    }
+    for (auto& v : mentalStateData) {
+        v.store(0.0F);
+    }
+    for (auto& v : frequencyBandData) {
+        v.store(0.0F);
+    }
+    ClearList();
+    bIsInitCompleted = true;
+    if (auto* ble = HBX_BLE::instance()) {
+        ble->getBluetoothVersion();
+    }
+}
+
+void HBX_Manager::SetScanning(bool state) {
+    if (state == bIsScanning) {
+        engine::Log::Error("Already is this current state");
+        return;
+    }
+    if (state && !bluetoothStatus) {
+        engine::Log::Error(
+            runtime::Format("Cannot set scanning to {0}. Bluetooth is {1}", state, bluetoothStatus.load()));
+        return;
+    }
+    if (bIsScanning) {
+        ClearList();
+    }
+    bIsScanning = state;
+    engine::Log::Info("HBX SetScanning " + runtime::ToString(state));
+    if (auto* ble = HBX_BLE::instance()) {
+        ble->startStopScanning(state);
+    }
+}
+
+void HBX_Manager::ClearList() {
+    if (connectionState == 1) {
+        return;
+    }
+    listAvailableDevices.clear();
+    if (auto* ble = HBX_BLE::instance()) {
+        ble->clearList();
+    }
+}
+
+std::vector<StringPair> HBX_Manager::GetScannedKelvaraList() const {
+    std::vector<StringPair> distinct;
+    for (const auto& entry : listAvailableDevices) {
+        if (std::find(distinct.begin(), distinct.end(), entry) == distinct.end()) {
+            distinct.push_back(entry);
+        }
+    }
+    return distinct;
+}
+
+bool HBX_Manager::IsAddressDetected(const std::string& address) const {
+    const std::string wanted{runtime::Trim(address)};
+    return std::any_of(listAvailableDevices.begin(), listAvailableDevices.end(),
+                       [&wanted](const StringPair& e) { return Contains(e.address, wanted); });
+}
+
+bool HBX_Manager::IsKelvara2Detected() const {
+    return std::any_of(listAvailableDevices.begin(), listAvailableDevices.end(),
+                       [](const StringPair& e) { return Contains(e.version, "2"); });
+}
+
+void HBX_Manager::FoundAvailableDevice(const std::string& address, const std::string& name) {
+    if (SeparateThread()) {
+        QueueInvoke(CallbackEvent::Of([this](std::string a, std::string n) { FoundAvailableDevice(a, n); }, address,
+                                      name));
+        return;
+    }
+    if (Contains(name, "2")) {
+        // A second-generation headband needs Bluetooth 5 on the phone.
+        HBX_BLE* ble{HBX_BLE::instance()};
+        if (ble == nullptr || !Contains(ble->getBluetoothVersion(), "5")) {
+            return;
+        }
+    }
+    const bool known = std::any_of(listAvailableDevices.begin(), listAvailableDevices.end(),
+                                   [&address](const StringPair& e) { return e.address == address; });
+    if (known) {
+        engine::Log::Info("HBX repeated device ID.  Not adding to list");
+        return;
+    }
+    listAvailableDevices.push_back(StringPair{address, name});
+}
+
+void HBX_Manager::GetBTStatus(bool status) {
+    if (SeparateThread()) {
+        QueueInvoke(CallbackEvent::Of([this](bool s) { GetBTStatus(s); }, status));
+        return;
+    }
+    btStatusFetched = true;
+    engine::Log::Info("HBX BT setting changed: " + runtime::ToString(status));
+    bluetoothStatus = status;
+    ClearList();
+    if (!status) {
+        bluetoothTurnedOffCallback.Invoke();
+    }
+    SetScanning(status);
+}
+
+bool HBX_Manager::ConnectKV(const std::string& address) {
+    connectionSucceedCalledAlready = false;
+    connectionBrokenAlready = false;
+    connectionFailedAlready = false;
+    engine::Log::Info("HBX ConnectKV " + address);
+    HBX_BLE* ble{HBX_BLE::instance()};
+    using M = HBX_Manager;
+    const bool accepted =
+        ble != nullptr && ble->connectBT(address, gate.Wrap(engine::Bind(this, &M::ConnectionSucceed)),
+                                         gate.Wrap(engine::Bind(this, &M::ConnectionBroken)),
+                                         gate.Wrap(engine::Bind(this, &M::ConnectionFailed)));
+    if (!accepted) {
+        engine::Log::Info("HBX Can't start connect");
+        return false;
+    }
+    addressConnectingKV.Store(address);
+    ClearList();
+    return true;
+}
+
+void HBX_Manager::GetDeviceStatus(const std::string& status) {
+    const std::string connecting{addressConnectingKV.Load()};
+    engine::Log::Info("HBX KV connection status changed: " + status + " for address: " + connecting);
+    connectionStatus.Store(status);
+    if (status == kConnected) {
+        ConnectionSucceed(connecting);
+    }
+}
+
+void HBX_Manager::ConnectionSucceed(const std::string& address) {
+    if (SeparateThread()) {
+        QueueInvoke(CallbackEvent::Of([this](std::string a) { ConnectionSucceed(a); }, address));
+        return;
+    }
+    if (connectionSucceedCalledAlready) {
+        return;
+    }
+    connectionSucceedCalledAlready = true;
+    engine::Log::Info("HBX connection succeed : " + address);
+    connectedKVAddresses.push_back(address);
+    previouslyConnectedKVAddress = address;
+    if (mcuidTask) {
+        StopTask(mcuidTask);
+    }
+    mcuidTask = StartTask(PullMCUID());
+    connectionSuccessfulCallback.Invoke();
+}
+
+engine::Task HBX_Manager::PullMCUID() {
+    co_await engine::Seconds(1.0);
+    if (connectionStatus.Load() != kConnected) {
+        co_return;
+    }
+    while (!addressConnectingKV.Load().empty() && mcuid.Load().empty()) {
+        co_await engine::NextFrame();
+        const std::string connecting{addressConnectingKV.Load()};
+        std::string id;
+        if (Contains(version.Load(), "1")) {
+            // A first-generation headband: the plugin reads the device ID.
+            HBX_BLE* ble{HBX_BLE::instance()};
+            id = ble != nullptr ? ble->getMCUID(connecting).value_or("") : "";
+        } else {
+            id = connecting;
+        }
+        if (id.size() < 8) {
+            id.clear();
+        } else {
+            connectionState = 4;
+        }
+        mcuid.Store(id);
+        engine::Log::Info("HBX Pull mcuid: " + id);
+        if (connectionStatus.Load() != kConnected) {
+            co_return;
+        }
+    }
+}
+
+void HBX_Manager::ConnectionBroken(const std::string& address) {
+    if (SeparateThread()) {
+        QueueInvoke(CallbackEvent::Of([this](std::string a) { ConnectionBroken(a); }, address));
+        return;
+    }
+    ConnectionLost(address, true);
+}
+
+void HBX_Manager::ConnectionFailed(const std::string& address) {
+    if (SeparateThread()) {
+        QueueInvoke(CallbackEvent::Of([this](std::string a) { ConnectionFailed(a); }, address));
+        return;
+    }
+    ConnectionLost(address, false);
+}
+
+void HBX_Manager::ConnectionLost(const std::string& address, bool broken) {
+    bool& guard{broken ? connectionBrokenAlready : connectionFailedAlready};
+    if (guard) {
+        return;
+    }
+    guard = true;
+    engine::Log::Info((broken ? "HBX connection broken : " : "HBX connection failed : ") + address);
+    if (bluetoothStatus) {
+        RemoveConnectedAddress(address);
+    } else {
+        connectedKVAddresses.clear();
+    }
+    bEegStarted = false;
+    bPpgStarted = false;
+    ClearList();
+    connectionStatus.Store("");
+    (broken ? connectionBrokenCallback : connectionFailedCallback).Invoke();
+    Reset();
+}
+
+void HBX_Manager::RemoveConnectedAddress(const std::string& address) {
+    const std::string lost{AddressPart(address)};
+    for (auto i = connectedKVAddresses.size(); i-- > 0;) {
+        if (AddressPart(connectedKVAddresses[i]) == lost) {
+            connectedKVAddresses.erase(connectedKVAddresses.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+void HBX_Manager::DisconnectKV() {
+    engine::Log::Info("HBX DisconnectKV");
+    HBX_BLE* ble{HBX_BLE::instance()};
+    if (!connectedKVAddresses.empty()) {
+        const std::string first{connectedKVAddresses.front()};
+        if (ble != nullptr) {
+            ble->disconnectBT(first);
+        }
+        connectedKVAddresses.erase(connectedKVAddresses.begin());
+        return;
+    }
+    const std::string connecting{addressConnectingKV.Load()};
+    if (!connecting.empty()) {
+        if (ble != nullptr) {
+            ble->disconnectBT(connecting);
+        }
+        connectionFailedCallback.Invoke();
+    }
+}
+
+int HBX_Manager::GetConnectionState() {
+    const std::string status{connectionStatus.Load()};
+    int state{0};
+    if (status == kConnecting) {
+        state = 1;
+    } else if (status == kConnected) {
+        if (connectedKVAddresses.empty()) {
+            state = 2;
+        } else {
+            state = mcuid.Load().empty() ? 3 : 4;
+        }
+    }
+    connectionState = state;
+    return state;
+}
+
+std::string HBX_Manager::GetConnectedKVAddress() const {
+    return connectedKVAddresses.empty() ? std::string{} : connectedKVAddresses.front();
+}
+
+void HBX_Manager::Reset() {
+    connectedKVAddresses.clear();
+    addressConnectingKV.Store("");
+    mcuid.Store("");
+}
+
+void HBX_Manager::sendCommand(const std::string& command) {
+    if (auto* ble = HBX_BLE::instance()) {
+        ble->sendCommand(command);
+    }
+}
+
+void HBX_Manager::OTAUpload(const std::string& url) {
+    if (auto* eeg = HBX_EEG::instance()) {
+        eeg->OTAUpload(url);
+    }
+}
+
+void HBX_Manager::FirmwareAutoUpdate(const std::string& url) {
+    if (auto* eeg = HBX_EEG::instance()) {
+        eeg->FirmwareAutoUpdate(url);
+    }
+}
+
+void HBX_Manager::OTACheckCRC() {
+    if (auto* eeg = HBX_EEG::instance()) {
+        eeg->OTACheckCRC();
+    }
+}
+
+void HBX_Manager::Log(const std::string& text) {
+    engine::Log::Info("HBX SDK LOG: " + text);
+}

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link/BLEController.h"
+#include "tests/manager/ManagerFixture.h"
+
+namespace {
+
+using managertest::OnPluginThread;
+
+class HBX_ManagerTest : public managertest::ManagerFixture {
+protected:
+    // Counts every manager event a screen could hear.
+    void Listen() {
+        manager->connectionSuccessfulCallback += [this] { ++successes; };
+        manager->connectionBrokenCallback += [this] { ++breaks; };
+        manager->connectionFailedCallback += [this] { ++failures; };
+        manager->bluetoothTurnedOffCallback += [this] { ++bluetoothOff; };
+    }
+    // The plugin's success for the band being connected, on its thread.
+    void PluginConnects(const std::string& address) {
+        OnPluginThread([this, address] { plugin->connection->connectionSucceed(address, 0); });
+    }
+    // Runs frames the way the device screens do: polling the state each frame.
+    std::vector<int> PollStates(int frames) {
+        std::vector<int> states;
+        for (int i = 0; i < frames; ++i) {
+            RunFrame();
+            const int s = manager->GetConnectionState();
+            if (states.empty() || states.back() != s) {
+                states.push_back(s);
+            }
+        }
+        return states;
+    }
+
+    int successes{0};
+    int breaks{0};
+    int failures{0};
+    int bluetoothOff{0};
+};
+
+TEST_F(HBX_ManagerTest, FirstFrameKeepsTheScreenOnStartsTheLinkAndAsksToScan) {
+    CreateSystems();
+    EXPECT_EQ(plugin->CountOf("bluetoothInitialization"), 0);
+    RunFrame();
+    EXPECT_EQ(sleep->Get(), platform::SleepTimeout::NeverSleep);
+    EXPECT_EQ(plugin->CountOf("bluetoothInitialization"), 1);
+    // Bluetooth has not been heard of yet, so the first scan request is refused.
+    EXPECT_TRUE(log().Has("Cannot set scanning to True. Bluetooth is False"));
+    EXPECT_FALSE(manager->IsScanning());
+
+    OnPluginThread([this] {
+        plugin->functions->bluetoothStatusCallBack(true);
+        plugin->functions->initializedFinished();
+    });
+    EXPECT_FALSE(manager->IsInitCompleted());  // queued until the next frame
+    RunFrame();
+    EXPECT_TRUE(manager->IsInitCompleted());
+    EXPECT_TRUE(manager->IsBluetoothEnabled());
+    EXPECT_TRUE(manager->BTStatusFetched());
+    EXPECT_TRUE(manager->IsScanning());
+    EXPECT_TRUE(log().Has("HBX BT setting changed: True"));
+    EXPECT_TRUE(log().Has("HBX SetScanning True"));
+    EXPECT_EQ(plugin->CountOf("startStopScanning(True)"), 2);  // the manager's and the link's own at init
+}
+
+TEST_F(HBX_ManagerTest, WithoutTheLocationPermissionTheLinkIsNotStartedForTheRun) {
+    permissions = std::make_shared<platform::DesktopPermissions>(platform::PermissionMode::Deny);
+    platform::ScopedPlatformServices denied{Services(permissions, sleep)};
+    CreateSystems();
+    RunFrames(3);
+    EXPECT_EQ(plugin->CountOf("bluetoothInitialization"), 0);
+    EXPECT_FALSE(manager->IsScanning());
+}
+
+TEST_F(HBX_ManagerTest, ScanningRequestsThatMakeNoSenseAreLoggedAndIgnored) {
+    StartConnected();
+    ASSERT_TRUE(manager->IsScanning());
+    manager->SetScanning(true);
+    EXPECT_TRUE(log().Has("Already is this current state"));
+
+    manager->SetScanning(false);
+    EXPECT_TRUE(log().Has("HBX SetScanning False"));
+    OnPluginThread([this] { plugin->functions->bluetoothStatusCallBack(false); });
+    RunFrame();
+    log().sink().Clear();
+    manager->SetScanning(true);
+    EXPECT_TRUE(log().Has("Cannot set scanning to True. Bluetooth is False"));
+    EXPECT_FALSE(manager->IsScanning());
+}
+
+TEST_F(HBX_ManagerTest, ScannedDevicesAreListedOnceAndSecondGenerationNeedsBluetooth5) {
+    plugin->SetBluetoothVersion(std::string{"4.2"});
+    StartConnected();
+    Found("AA:BB_TALVIK", "Kelvara");
+    Found("AA:BB_TALVIK", "Kelvara");
+    Found("CC:DD_TALVIK", "Kelvara 2");
+    RunFrame();
+    EXPECT_EQ(manager->GetScannedKelvaraList(), (std::vector<StringPair>{{"AA:BB_TALVIK", "Kelvara"}}));
+    EXPECT_EQ(log().Count("HBX repeated device ID.  Not adding to list"), 1);
+    EXPECT_FALSE(manager->IsKelvara2Detected());
+    EXPECT_TRUE(manager->IsAddressDetected("  AA:BB "));
+    EXPECT_FALSE(manager->IsAddressDetected("CC:DD"));
+
+    plugin->SetBluetoothVersion(std::string{"5.0"});
+    Found("CC:DD_TALVIK", "Kelvara 2");
+    RunFrame();
+    EXPECT_TRUE(manager->IsKelvara2Detected());
+    EXPECT_EQ(manager->GetScannedKelvaraList().size(), 2U);
+}
+
+TEST_F(HBX_ManagerTest, TheListIsRefreshedEverySixSecondsExceptWhileConnecting) {
+    StartConnected();
+    Found("AA:BB_TALVIK", "Kelvara");
+    RunFrame();
+    ASSERT_EQ(manager->GetScannedKelvaraList().size(), 1U);
+    AdvanceSeconds(6.5);
+    EXPECT_TRUE(manager->GetScannedKelvaraList().empty());
+
+    Found("AA:BB_TALVIK", "Kelvara");
+    ASSERT_TRUE(manager->ConnectKV("CC:DD_TALVIK"));
+    RunFrame();  // the facade asks the plugin: link status "Connecting"
+    Found("AA:BB_TALVIK", "Kelvara");
+    RunFrame();
+    ASSERT_EQ(manager->GetConnectionState(), 1);
+    ASSERT_EQ(manager->GetScannedKelvaraList().size(), 1U);
+    manager->ClearList();
+    AdvanceSeconds(7.0);
+    EXPECT_EQ(manager->GetScannedKelvaraList().size(), 1U);
+}
+
+TEST_F(HBX_ManagerTest, ConnectionStateFollowsLinkStatusAddressAndDeviceID) {
+    StartConnected();
+    Listen();
+    auto& controller = *HBX_SDK_ANDROID::BLEController::getInstance();
+    EXPECT_EQ(manager->GetConnectionState(), 0);
+    // "Connected" heard before the success handler ran on the main thread.
+    OnPluginThread([&controller] { controller.updateBTConnectionStatus("Connected"); });
+    EXPECT_EQ(manager->GetConnectionState(), 2);
+    RunFrame();
+    EXPECT_EQ(manager->GetConnectionState(), 3);
+    EXPECT_TRUE(log().Has("HBX connection succeed : "));
+    OnPluginThread([this] { plugin->eeg->EEG_GetMCUID(std::string{"MCU12345678"}); });
+    EXPECT_EQ(manager->GetConnectionState(), 4);
+    EXPECT_EQ(manager->GetConnectedKVMCUID(), "MCU12345678");
+}
+
+TEST_F(HBX_ManagerTest, FirstGenerationBandConnectsThroughTheDeviceIDQuestion) {
+    plugin->SetMCUID(std::string{"MCU0001"});  // 7 characters: not a device ID yet
+    StartConnected();
+    Listen();
+    OnPluginThread([this] { plugin->eeg->GetKelvaraVersion(std::string{"KV1.3"}); });
+    ASSERT_TRUE(manager->ConnectKV("AA:BB_TALVIK"));
+    EXPECT_EQ(manager->GetConnectingKVAddress(), "AA:BB_TALVIK");
+    std::vector<int> states = PollStates(2);
+    PluginConnects("AA:BB");
+    states.push_back(manager->GetConnectionState());  // a screen polling before the next drain
+    const auto more = PollStates(60);
+    states.insert(states.end(), more.begin(), more.end());
+    EXPECT_EQ(states, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(successes, 1);  // the link-level success
+    const int asked = plugin->CountOf("grabMCUID(AA:BB_TALVIK)");
+    EXPECT_GT(asked, 10);  // asked again every frame
+    RunFrames(3);
+    EXPECT_EQ(plugin->CountOf("grabMCUID(AA:BB_TALVIK)"), asked + 3);
+    EXPECT_TRUE(log().Has("HBX Pull mcuid: "));
+
+    plugin->SetMCUID(std::string{"MCU00000042"});
+    const auto last = PollStates(3);
+    EXPECT_EQ(last.back(), 4);
+    EXPECT_EQ(successes, 2);  // and again on reaching 4
+    EXPECT_TRUE(log().Has("HBX Pull mcuid: MCU00000042"));
+    EXPECT_TRUE(log().Has("HBX Connection state, 3 -> 4"));
+    EXPECT_EQ(manager->GetConnectedKVAddress(), "AA:BB_TALVIK");
+}
+
+TEST_F(HBX_ManagerTest, SecondGenerationBandUsesItsAddressAsDeviceID) {
+    StartConnected();
+    Listen();
+    OnPluginThread([this] { plugin->eeg->GetKelvaraVersion(std::string{"KV2.0"}); });
+    ASSERT_TRUE(manager->ConnectKV("AA:BB:CC:DD_TALVIK"));
+    PollStates(2);
+    PluginConnects("AA:BB:CC:DD");
+    const auto states = PollStates(60);
+    EXPECT_EQ(states.back(), 4);
+    EXPECT_EQ(manager->GetConnectedKVMCUID(), "AA:BB:CC:DD_TALVIK");
+    EXPECT_EQ(plugin->CountOf("grabMCUID(AA:BB:CC:DD_TALVIK)"), 0);
+    EXPECT_EQ(successes, 2);
+}
+
+TEST_F(HBX_ManagerTest, ABreakIsHeardOnceUntilTheNextAttempt) {
+    StartConnected();
+    Listen();
+    ASSERT_TRUE(manager->ConnectKV("AA:BB_TALVIK"));
+    PollStates(2);
+    PluginConnects("AA:BB");
+    PollStates(2);
+    manager->SetReceiveEEG(true);
+    OnPluginThread([this] {
+        plugin->connection->connectionBroken(std::string{"AA:BB"}, 0);
+        plugin->connection->connectionBroken(std::string{"AA:BB"}, 0);
+    });
+    const auto states = PollStates(2);
+    EXPECT_EQ(states.back(), 0);
+    EXPECT_EQ(breaks, 1);
+    EXPECT_EQ(log().Count("HBX connection broken : AA:BB"), 1);
+    EXPECT_FALSE(manager->GetReceiveEEGState());
+    EXPECT_EQ(manager->GetConnectedKVAddress(), "");
+    EXPECT_EQ(manager->GetConnectingKVAddress(), "");
+    EXPECT_EQ(manager->GetConnectedKVMCUID(), "");
+
+    manager->ConnectionBroken("AA:BB");
+    EXPECT_EQ(breaks, 1);
+    ASSERT_TRUE(manager->ConnectKV("AA:BB_TALVIK"));
+    manager->ConnectionBroken("AA:BB");
+    EXPECT_EQ(breaks, 2);
+}
+
+TEST_F(HBX_ManagerTest, DisconnectDuringAnAttemptReportsAFailure) {
+    StartConnected();
+    Listen();
+    ASSERT_TRUE(manager->ConnectKV("AA:BB_TALVIK"));
+    RunFrame();
+    manager->DisconnectKV();
+    EXPECT_TRUE(log().Has("HBX DisconnectKV"));
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(plugin->CountOf("disconnectBT(AA:BB)"), 1);
+    EXPECT_EQ(manager->GetConnectionState(), 0);
+}
+
+TEST_F(HBX_ManagerTest, DisconnectOfAConnectedBandAsksThePluginAndWaitsForTheBreak) {
+    StartConnected();
+    Listen();
+    ASSERT_TRUE(manager->ConnectKV("AA:BB_TALVIK"));
+    PollStates(2);
+    PluginConnects("AA:BB");
+    PollStates(2);
+    manager->DisconnectKV();
+    EXPECT_EQ(plugin->CountOf("disconnectBT(AA:BB)"), 1);
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(manager->GetConnectionState(), 0);
+    OnPluginThread([this] { plugin->connection->connectionBroken(std::string{"AA:BB"}, 0); });
+    RunFrame();
+    EXPECT_EQ(breaks, 1);
+}
+
+TEST_F(HBX_ManagerTest, ARefusedConnectIsLoggedAndReportedFalse) {
+    StartConnected();
+    ASSERT_TRUE(manager->ConnectKV("AA:BB_TALVIK"));
+    RunFrame();
+    EXPECT_FALSE(manager->ConnectKV("CC:DD_TALVIK"));
+    EXPECT_TRUE(log().Has("HBX Can't start connect"));
+    EXPECT_EQ(manager->GetConnectingKVAddress(), "AA:BB_TALVIK");
+}
+
+TEST_F(HBX_ManagerTest, BluetoothSwitchedOffEndsScanningAndTheConnection) {
+    StartConnected();
+    Listen();
+    ASSERT_TRUE(manager->ConnectKV("AA:BB_TALVIK"));
+    PollStates(2);
+    PluginConnects("AA:BB");
+    PollStates(2);
+    OnPluginThread([this] {
+        plugin->functions->bluetoothStatusCallBack(false);
+        plugin->connection->connectionBroken(std::string{"AA:BB"}, 0);
+    });
+    const auto states = PollStates(2);
+    EXPECT_EQ(states.back(), 0);
+    EXPECT_EQ(bluetoothOff, 1);
+    EXPECT_EQ(breaks, 1);
+    EXPECT_FALSE(manager->IsScanning());
+    EXPECT_FALSE(manager->IsBluetoothEnabled());
+    EXPECT_TRUE(log().Has("HBX BT setting changed: False"));
+    EXPECT_EQ(plugin->CountOf("startStopScanning(False)"), 1);
+}
+
+TEST_F(HBX_ManagerTest, InitFinishedResetsTheConnectionAndTheData) {
+    CreateSystems();
+    RunFrame();
+    OnPluginThread([this] { plugin->functions->bluetoothStatusCallBack(true); });
+    RunFrame();
+    ASSERT_TRUE(manager->ConnectKV("AA:BB_TALVIK"));
+    OnPluginThread([this] {
+        plugin->eeg->EEG_GetAttention(0.7F);
+        plugin->eeg->EEG_GetImpedance(managertest::Floats({1, 2, 3, 4}));
+        plugin->eeg->EEG_GetABDT(managertest::Floats(std::vector<float>(20, 2.0F)));
+        plugin->functions->initializedFinished();
+    });
+    RunFrame();
+    EXPECT_EQ(manager->GetConnectingKVAddress(), "");
+    EXPECT_EQ(manager->GetAttention(), 0.0F);
+    EXPECT_EQ(manager->GetEEGImpedance(), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(manager->GetFrequencyBand(1, 1), 0.0F);
+    EXPECT_TRUE(log().HasFragment("getBluetoothVersion="));
+}
+
+TEST_F(HBX_ManagerTest, PluginLogTextsAndCommandsPassThrough) {
+    StartConnected();
+    OnPluginThread([this] { plugin->functions->errorLog(std::string{"radio hiccup"}); });
+    EXPECT_TRUE(log().Has("HBX SDK LOG: HBX Error radio hiccup"));
+    manager->sendCommand("COMMAND_AC_LEADOFF");
+    manager->OTAUpload("https://example.org/fw.bin");
+    manager->OTACheckCRC();
+    EXPECT_EQ(plugin->CountOf("grabInputCommand(COMMAND_AC_LEADOFF)"), 1);
+    EXPECT_EQ(plugin->CountOf("OTAUpload(https://example.org/fw.bin)"), 1);
+    EXPECT_EQ(plugin->CountOf("OTACheckCRC"), 1);
+}
+
+TEST_F(HBX_ManagerTest, ReloadingTheFirstSceneNeverDoublesTheManager) {
+    StartConnected();
+    auto* again = engine::GameObject::Create("HBX_Manager");
+    engine::WeakRef<engine::GameObject> ref{again};
+    again->AddComponent<HBX_Manager>();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(HBX_Manager::instance(), manager);
+    RunFrame();
+    EXPECT_EQ(plugin->CountOf("bluetoothInitialization"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#pragma once
+
+// The manager's test world: a fresh engine on the virtual clock, a fresh link
+// (no controllers, no plugin handles), a desktop Java bridge whose UI thread
+// runs tasks at once, the scripted plugin registered under the plugin's class
+// name, every permission granted, and the three persistent systems on objects
+// of their own. `OnPluginThread` plays the plugin's side on a thread of its own.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "link/Android_BLE.h"
+#include "link/BLEConstants.h"
+#include "link/BLEController.h"
+#include "link/EEGConstants.h"
+#include "link/EEGController.h"
+#include "manager/HBX_BLE.h"
+#include "manager/HBX_EEG.h"
+#include "manager/HBX_Manager.h"
+#include "platform/android/DesktopJavaBridge.h"
+#include "platform/android/DesktopPermissions.h"
+#include "platform/common/PlatformServices.h"
+#include "platform/common/SleepTimeout.h"
+#include "tests/manager/ScriptedPlugin.h"
+#include "tests/support/EngineTest.h"
+
+namespace managertest {
+
+inline void ResetLink() {
+    HBX_SDK_ANDROID::BLEController::resetInstance();
+    HBX_SDK_ANDROID::EEGController::resetInstance();
+    HBX_SDK_ANDROID::Android_BLE::reset();
+    HBX_SDK_ANDROID::EEGConstants::reset();
+}
+
+// Calls `fn` on a new thread and waits for it: a plugin callback.
+inline void OnPluginThread(const std::function<void()>& fn) {
+    std::thread thread{fn};
+    thread.join();
+}
+
+inline std::shared_ptr<const platform::JavaFloatArrayObject> Floats(std::vector<float> values) {
+    return std::make_shared<const platform::JavaFloatArrayObject>(platform::JavaFloatArrayObject{std::move(values)});
+}
+inline std::shared_ptr<const platform::JavaIntArrayObject> Ints(std::vector<int> values) {
+    return std::make_shared<const platform::JavaIntArrayObject>(platform::JavaIntArrayObject{std::move(values)});
+}
+inline std::shared_ptr<const platform::JavaBoolArrayObject> Bools(std::vector<bool> values) {
+    return std::make_shared<const platform::JavaBoolArrayObject>(platform::JavaBoolArrayObject{std::move(values)});
+}
+
+class ManagerFixture : public testsupport::EngineTest {
+protected:
+    ManagerFixture() {
+        ResetLink();
+        HBX_SDK_ANDROID::BLEConstants::setDataPathSource([dir = dataDir().string()] { return dir; });
+        HBX_SDK_ANDROID::BLEController::setClientLogBaseDirectory(dataDir());
+        bridge->RegisterClass(pluginClass);
+        platform::JavaBridge::SetCurrent(bridge);
+    }
+
+    ~ManagerFixture() override {
+        ResetLink();
+        platform::JavaBridge::SetCurrent(nullptr);
+        HBX_SDK_ANDROID::BLEConstants::setDataPathSource({});
+        HBX_SDK_ANDROID::BLEController::setClientLogBaseDirectory(std::nullopt);
+    }
+
+    static platform::PlatformServices Services(std::shared_ptr<platform::DesktopPermissions> permissions,
+                                               std::shared_ptr<platform::StoredSleepTimeout> sleep) {
+        platform::PlatformServices services;
+        services.permissions = std::move(permissions);
+        services.sleepTimeout = std::move(sleep);
+        return services;
+    }
+
+    // Creates the facades and the manager; the manager starts on the next frame.
+    void CreateSystems() {
+        ble = engine::GameObject::Create("HBX_BLE")->AddComponent<HBX_BLE>();
+        eeg = engine::GameObject::Create("HBX_EEG")->AddComponent<HBX_EEG>();
+        manager = engine::GameObject::Create("HBX_Manager")->AddComponent<HBX_Manager>();
+    }
+
+    // The systems, their first frame, and the plugin's answers to the start:
+    // Bluetooth on, initialisation finished.
+    void StartConnected() {
+        CreateSystems();
+        RunFrame();
+        OnPluginThread([this] {
+            plugin->functions->bluetoothStatusCallBack(true);
+            plugin->functions->initializedFinished();
+        });
+        RunFrame();
+    }
+
+    // A scanned headband reported by the plugin, listed after the next frame.
+    void Found(const std::string& address, const std::string& name) {
+        OnPluginThread([this, address, name] { plugin->scan->deviceFoundCB(address, name); });
+    }
+
+    std::shared_ptr<platform::DesktopJavaBridge> bridge{
+        std::make_shared<platform::DesktopJavaBridge>(platform::DesktopJavaBridge::UiThreadMode::Immediate)};
+    std::shared_ptr<ScriptedPluginClass> pluginClass{std::make_shared<ScriptedPluginClass>()};
+    std::shared_ptr<ScriptedPlugin> plugin{pluginClass->plugin};
+    std::shared_ptr<platform::DesktopPermissions> permissions{
+        std::make_shared<platform::DesktopPermissions>(platform::PermissionMode::Grant)};
+    std::shared_ptr<platform::StoredSleepTimeout> sleep{std::make_shared<platform::StoredSleepTimeout>()};
+    platform::ScopedPlatformServices services{Services(permissions, sleep)};
+
+    HBX_BLE* ble{nullptr};
+    HBX_EEG* eeg{nullptr};
+    HBX_Manager* manager{nullptr};
+};
+
+}  // namespace managertest
