@@ -1,6 +1,9 @@
 #include "engine/core/Object.h"
 
+#include <cxxabi.h>
+
 #include <atomic>
+#include <cstdlib>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -12,6 +15,16 @@ namespace engine {
 namespace {
 std::atomic<std::uint64_t> nextObjectId{1};
 }  // namespace
+
+namespace detail {
+void ThrowEmptyReference(const std::type_info& type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && readable != nullptr) ? readable : type.name();
+    std::free(readable);
+    throw NullReferenceError{"The reference to a " + name + " is empty: the object was destroyed or never set"};
+}
+}  // namespace detail
 
 Object::Object() : lifeline_{std::make_shared<detail::Lifeline>()}, id_{nextObjectId.fetch_add(1)} {}
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 namespace engine {
 
@@ -15,6 +16,7 @@ namespace detail {
 struct Lifeline {
     bool alive{true};
 };
+[[noreturn]] void ThrowEmptyReference(const std::type_info& type);
 }  // namespace detail
 
 // Thrown when code reaches through an empty weak handle (a destroyed or never-set reference). The engine catches

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <type_traits>
 #include <typeinfo>
 
@@ -64,8 +63,7 @@ private:
     T& Deref() const {
         T* object = get();
         if (object == nullptr) {
-            throw NullReferenceError{std::string{"The reference to a "} + typeid(T).name() +
-                                     " is empty: the object was destroyed or never set"};
+            detail::ThrowEmptyReference(typeid(T));
         }
         return *object;
     }
