@@ -34,6 +34,15 @@ function(kelvara_library)
   kelvara_apply_warnings(${KL_NAME})
 endfunction()
 
+# The environment every test runs in. It is given through a launcher
+# (/usr/bin/env) rather than the ENVIRONMENT property, which
+# gtest_discover_tests splits at the semicolons of a list.
+set(KELVARA_TEST_LAUNCHER /usr/bin/env
+  QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
+  KELVARA_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+  KELVARA_BINARY_DIR=${PROJECT_BINARY_DIR}
+  KELVARA_ASSETS_DIR=${PROJECT_SOURCE_DIR}/assets)
+
 # kelvara_tests(NAME <target> DIR <tests folder> [DEPS <target>...])
 # One test executable per test folder. Files under a "threads" subfolder form a
 # second executable labelled "threads", the set the thread sanitizer runs.
@@ -53,16 +62,16 @@ function(kelvara_tests)
     add_executable(${KT_NAME} ${plain})
     target_link_libraries(${KT_NAME} PRIVATE ${KT_DEPS} kelvara_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     kelvara_apply_warnings(${KT_NAME})
-    gtest_discover_tests(${KT_NAME} DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "unit" TIMEOUT 120
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;KELVARA_SOURCE_DIR=${PROJECT_SOURCE_DIR};KELVARA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    set_target_properties(${KT_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${KELVARA_TEST_LAUNCHER}")
+    gtest_discover_tests(${KT_NAME} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "unit" TIMEOUT 120)
   endif()
   if(threaded)
     add_executable(${KT_NAME}_threads ${threaded})
     target_link_libraries(${KT_NAME}_threads PRIVATE ${KT_DEPS} kelvara_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     kelvara_apply_warnings(${KT_NAME}_threads)
-    gtest_discover_tests(${KT_NAME}_threads DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "threads" TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;KELVARA_SOURCE_DIR=${PROJECT_SOURCE_DIR};KELVARA_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    set_target_properties(${KT_NAME}_threads PROPERTIES CROSSCOMPILING_EMULATOR "${KELVARA_TEST_LAUNCHER}")
+    gtest_discover_tests(${KT_NAME}_threads DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "threads" TIMEOUT 300)
   endif()
 endfunction()
