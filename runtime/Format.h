@@ -12,7 +12,8 @@
 // Arguments: integers and floating point (see NumberFormat.h for the default texts and the formats), bool
 // ("True"/"False"), char, std::string / std::string_view / const char* (a null pointer prints nothing), and any
 // type with a ToString() member or a ToString(value) function found next to it. A type whose ToString member
-// takes a format string (like DateTime and TimeSpan) receives the item's format, as IFormattable does.
+// takes a format string receives the item's format, as IFormattable does; one with an
+// AppendTo(std::string&, std::string_view format) member (DateTime, TimeSpan) writes straight into the text.
 //
 // A malformed item or an index without an argument is a programmer's mistake; rather than stop a log line it
 // is copied into the text unchanged, where a test sees it.
@@ -34,6 +35,10 @@ namespace runtime {
 
 namespace detail {
 
+template <class T>
+concept HasAppendTo = requires(const T& value, std::string& out, std::string_view format) {
+    value.AppendTo(out, format);
+};
 template <class T>
 concept HasFormatToString = requires(const T& value, std::string_view format) {
     { value.ToString(format) } -> std::convertible_to<std::string_view>;
@@ -80,7 +85,9 @@ void FormatImpl(std::string& out, std::string_view pattern, std::span<const Form
 template <class T>
 void FormatObject(std::string& out, const void* object, std::string_view format) {
     const T& value = *static_cast<const T*>(object);
-    if constexpr (HasFormatToString<T>) {
+    if constexpr (HasAppendTo<T>) {
+        value.AppendTo(out, format);
+    } else if constexpr (HasFormatToString<T>) {
         if (format.empty()) {
             if constexpr (HasToString<T>) {
                 out += std::string_view{value.ToString()};
@@ -130,7 +137,7 @@ FormatArg MakeArg(const T& value) {
         arg.kind = FormatArg::Kind::Text;
         arg.text = {nullptr, 0};
     } else {
-        static_assert(HasFormatToString<D> || HasToString<D> || HasFreeToString<D>,
+        static_assert(HasAppendTo<D> || HasFormatToString<D> || HasToString<D> || HasFreeToString<D>,
                       "runtime::Format: give this type a ToString() member or a ToString(value) function "
                       "(enumerations print their names, so they need one too)");
         arg.kind = FormatArg::Kind::Object;
