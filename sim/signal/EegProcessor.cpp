@@ -16,6 +16,7 @@ EegProcessor::EegProcessor(double mainsHz) {
 }
 
 void EegProcessor::SetMainsHz(double mainsHz) {
+    mainsHz_ = mainsHz;
     for (EegFilter& filter : filters_) {
         filter.SetMainsHz(mainsHz);
     }
@@ -60,6 +61,16 @@ bool EegProcessor::AnalyseChannel(std::span<const float> samples, std::size_t ch
                                                          kSpectralValueCount},
                    std::span<float, kSpectralValueCount>{out.normalisedValues.data() + channel * kSpectralValueCount,
                                                          kSpectralValueCount});
+    const double mains{BandPower(psd_, binHz, {mainsHz_ - 2.0, mainsHz_ + 3.0})};
+    const double total{BandPower(psd_, binHz, kTotalRange)};
+    out.gammaShare[channel] = out.bands[channel * kBandCount + 4];
+    out.mainsShare[channel] = total + mains > kSilentPower ? static_cast<float>(mains / (total + mains)) : 0.0F;
+    double sum{0.0};
+    const std::span<const float> last{samples.last(kSamplesPerSecond)};
+    for (const float x : last) {
+        sum += x;
+    }
+    out.meanMicrovolts[channel] = static_cast<float>(sum / static_cast<double>(last.size()) * kMicrovoltsPerUnit);
     return signal;
 }
 

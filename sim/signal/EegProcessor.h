@@ -23,6 +23,12 @@ struct EegSecond {
     float attention{0.0F};
     float relaxation{0.0F};
     float workload{0.0F};
+    // The environment readings per channel: the gamma share of the 1-45 Hz power,
+    // the mean of the raw second in uV (the electrode's offset), and the share of
+    // the mains (+-2 Hz around it) in the 1-45 Hz plus mains power.
+    std::array<float, kChannelCount> gammaShare{};
+    std::array<float, kChannelCount> meanMicrovolts{};
+    std::array<float, kChannelCount> mainsShare{};
     // At least one channel carried a signal (not flat or railing).
     bool anySignal{false};
 };
@@ -69,6 +75,7 @@ private:
     std::size_t secondsInHistory_{0};
     std::array<float, kSamplesPerSecond / 2 + 1> psd_{};
     std::optional<AttentionModel> model_{};
+    double mainsHz_{50.0};
     bool smoothing_{false};
     float attention_{0.0F};
     float relaxation_{0.0F};

@@ -1,0 +1,550 @@
+#include "sim/scenario/ScenarioParser.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "sim/AttentionModelFiles.h"
+
+namespace sim {
+
+namespace {
+
+using nlohmann::json;
+
+// The line of every value, by JSON pointer, found by a SAX pass over the text.
+// nlohmann's DOM does not keep positions, so the SAX handler reads the line
+// counter of the input iterator as each value begins.
+class LineIndex {
+public:
+    explicit LineIndex(std::string_view text);
+    // The line of the value at `pointer`, or of its nearest ancestor.
+    int LineOf(const std::string& pointer) const;
+
+private:
+    std::map<std::string, int> lines_;
+};
+
+struct CountingIterator {
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char* at{nullptr};
+    int* line{nullptr};
+
+    reference operator*() const { return *at; }
+    CountingIterator& operator++() {
+        if (*at == '\n') {
+            ++*line;
+        }
+        ++at;
+        return *this;
+    }
+    CountingIterator operator++(int) {
+        CountingIterator old{*this};
+        ++*this;
+        return old;
+    }
+    bool operator==(const CountingIterator& other) const { return at == other.at; }
+    bool operator!=(const CountingIterator& other) const { return at != other.at; }
+};
+
+class LineSax final : public nlohmann::json_sax<json> {
+public:
+    LineSax(const int& line, std::map<std::string, int>& lines) : line_{line}, lines_{lines} {}
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(false); }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(true); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& key) override {
+        frames_.back().key = key;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    struct Frame {
+        bool array{false};
+        std::size_t index{0};
+        std::string key{};
+    };
+
+    static std::string Escape(const std::string& key) {
+        std::string out;
+        for (const char ch : key) {
+            if (ch == '~') {
+                out += "~0";
+            } else if (ch == '/') {
+                out += "~1";
+            } else {
+                out += ch;
+            }
+        }
+        return out;
+    }
+
+    std::string Pointer() const {
+        std::string pointer;
+        for (const Frame& frame : frames_) {
+            pointer += '/';
+            pointer += frame.array ? std::to_string(frame.index) : Escape(frame.key);
+        }
+        return pointer;
+    }
+
+    bool Value() {
+        lines_.emplace(Pointer(), line_);
+        if (!frames_.empty() && frames_.back().array) {
+            ++frames_.back().index;
+        }
+        return true;
+    }
+    bool Open(bool array) {
+        lines_.emplace(Pointer(), line_);
+        frames_.push_back(Frame{array, 0, {}});
+        return true;
+    }
+    bool Close() {
+        frames_.pop_back();
+        if (!frames_.empty() && frames_.back().array) {
+            ++frames_.back().index;
+        }
+        return true;
+    }
+
+    const int& line_;
+    std::map<std::string, int>& lines_;
+    std::vector<Frame> frames_{};
+};
+
+LineIndex::LineIndex(std::string_view text) {
+    int line{1};
+    LineSax sax{line, lines_};
+    CountingIterator first{text.data(), &line};
+    CountingIterator last{text.data() + text.size(), &line};
+    json::sax_parse(first, last, &sax, nlohmann::detail::input_format_t::json, false);
+}
+
+int LineIndex::LineOf(const std::string& pointer) const {
+    std::string p{pointer};
+    while (true) {
+        const auto it{lines_.find(p)};
+        if (it != lines_.end()) {
+            return it->second;
+        }
+        if (p.empty()) {
+            return 1;
+        }
+        p.erase(p.rfind('/'));
+    }
+}
+
+// A reason tied to the value at a JSON pointer.
+struct Problem {
+    std::string pointer;
+    std::string reason;
+};
+
+// Walks the document with the pointer of the current value, so that every
+// complaint names the value's place.
+class Reader {
+public:
+    Reader(const json& value, std::string pointer) : value_{value}, pointer_{std::move(pointer)} {}
+
+    const json& value() const { return value_; }
+    const std::string& pointer() const { return pointer_; }
+
+    [[noreturn]] void Fail(const std::string& reason) const { throw Problem{pointer_, reason}; }
+
+    Reader Member(const char* key) const { return Reader{value_.at(key), pointer_ + "/" + key}; }
+    bool Has(const char* key) const { return value_.contains(key); }
+
+    void ExpectObject(const std::set<std::string>& allowed) const {
+        if (!value_.is_object()) {
+            Fail("expected an object");
+        }
+        for (const auto& [key, member] : value_.items()) {
+            if (allowed.count(key) == 0) {
+                Reader{member, pointer_ + "/" + key}.Fail("unknown setting \"" + key + "\"");
+            }
+        }
+    }
+
+    std::string String() const {
+        if (!value_.is_string()) {
+            Fail("expected a text");
+        }
+        return value_.get<std::string>();
+    }
+    bool Bool() const {
+        if (!value_.is_boolean()) {
+            Fail("expected true or false");
+        }
+        return value_.get<bool>();
+    }
+    double Number(double low, double high) const {
+        if (!value_.is_number()) {
+            Fail("expected a number");
+        }
+        const double v{value_.get<double>()};
+        if (!(v >= low && v <= high)) {
+            Fail("expected a number from " + Short(low) + " to " + Short(high) + ", not " + Short(v));
+        }
+        return v;
+    }
+    int Integer(int low, int high) const {
+        const double v{Number(low, high)};
+        if (std::floor(v) != v) {
+            Fail("expected a whole number");
+        }
+        return static_cast<int>(v);
+    }
+    template <typename T, typename F>
+    std::array<T, kChannelCount> Four(F&& element) const {
+        if (!value_.is_array() || value_.size() != kChannelCount) {
+            Fail("expected a list of 4 values, one per channel");
+        }
+        std::array<T, kChannelCount> out{};
+        for (std::size_t i{0}; i < kChannelCount; ++i) {
+            out[i] = element(Reader{value_[i], pointer_ + "/" + std::to_string(i)});
+        }
+        return out;
+    }
+
+private:
+    static std::string Short(double v) {
+        std::string text{std::to_string(v)};
+        text.erase(text.find_last_not_of('0') + 1);
+        if (!text.empty() && text.back() == '.') {
+            text.pop_back();
+        }
+        return text;
+    }
+
+    const json& value_;
+    std::string pointer_;
+};
+
+MindState ReadMind(const Reader& r, MindState mind) {
+    r.ExpectObject({"attention", "relaxation", "workload"});
+    if (r.Has("attention")) {
+        mind.attention = static_cast<float>(r.Member("attention").Number(0.0, 1.0));
+    }
+    if (r.Has("relaxation")) {
+        mind.relaxation = static_cast<float>(r.Member("relaxation").Number(0.0, 1.0));
+    }
+    if (r.Has("workload")) {
+        mind.workload = static_cast<float>(r.Member("workload").Number(0.0, 1.0));
+    }
+    return mind;
+}
+
+std::array<bool, kChannelCount> ReadContact(const Reader& r) {
+    return r.Four<bool>([](const Reader& e) { return e.Bool(); });
+}
+
+std::array<double, kChannelCount> ReadImpedance(const Reader& r) {
+    return r.Four<double>([](const Reader& e) { return e.Number(0.0, 1e9); });
+}
+
+const std::regex& AddressPattern() {
+    static const std::regex pattern{"^[0-9A-F]{2}(:[0-9A-F]{2}){5}$"};
+    return pattern;
+}
+
+DeviceScenario ReadDevice(const Reader& r) {
+    r.ExpectObject({"kind", "address", "tag", "generation", "name", "version", "firmware", "mcuid", "battery",
+                    "inRange", "connectLatencySeconds", "connectFailure", "lossAfterSeconds", "goodLink",
+                    "contact", "impedanceOhms", "withoutContact", "upsideDown", "mind", "ppgContact",
+                    "heartRate", "spo2", "speedKmh", "cadenceRpm", "replay", "seed", "updateFirmware",
+                    "updateFails"});
+    DeviceScenario d;
+    if (r.Has("kind")) {
+        const Reader kind{r.Member("kind")};
+        const std::string k{kind.String()};
+        if (k == "headband") {
+            d.kind = DeviceKind::Headband;
+        } else if (k == "magene") {
+            d.kind = DeviceKind::Magene;
+        } else {
+            kind.Fail("expected \"headband\" or \"magene\", not \"" + k + "\"");
+        }
+    }
+    if (!r.Has("address")) {
+        r.Fail("a device needs an \"address\"");
+    }
+    const Reader address{r.Member("address")};
+    d.address = address.String();
+    if (!std::regex_match(d.address, AddressPattern())) {
+        address.Fail("expected a Bluetooth address such as \"C4:64:E3:00:10:01\" (upper-case hexadecimal)");
+    }
+    if (r.Has("tag")) {
+        const Reader tag{r.Member("tag")};
+        d.tag = tag.String();
+        const char* needed{d.kind == DeviceKind::Magene ? "MAGENE" : "TALVIK"};
+        if (d.tag.find(needed) == std::string::npos || d.tag.find('_') != std::string::npos) {
+            tag.Fail(std::string{"the tag must hold \""} + needed + "\" and no \"_\"");
+        }
+    }
+    if (r.Has("generation")) {
+        d.generation = r.Member("generation").Integer(1, 2);
+    }
+    const auto text{[&](const char* key, std::string& field) {
+        if (r.Has(key)) {
+            field = r.Member(key).String();
+        }
+    }};
+    text("name", d.name);
+    text("version", d.version);
+    text("firmware", d.firmware);
+    text("mcuid", d.mcuid);
+    text("replay", d.replayFile);
+    text("updateFirmware", d.updateFirmware);
+    if (d.kind == DeviceKind::Headband) {
+        const bool second{d.generation == 2};
+        for (const char* key : {"name", "version"}) {
+            if (!r.Has(key)) {
+                continue;
+            }
+            const std::string& value{std::string_view{key} == "name" ? d.name : d.version};
+            const bool hasTwo{value.find('2') != std::string::npos};
+            const bool hasOne{value.find('1') != std::string::npos};
+            if (second && (!hasTwo || hasOne)) {
+                r.Member(key).Fail("a second-generation band's text must contain \"2\" and no \"1\"");
+            }
+            if (!second && (hasTwo || !hasOne)) {
+                r.Member(key).Fail("a first-generation band's text must contain \"1\" and no \"2\"");
+            }
+        }
+    }
+    if (r.Has("battery")) {
+        d.batteryPercent = r.Member("battery").Integer(0, 100);
+    }
+    if (r.Has("inRange")) {
+        d.inRange = r.Member("inRange").Bool();
+    }
+    if (r.Has("connectLatencySeconds")) {
+        d.connectLatencySeconds = r.Member("connectLatencySeconds").Number(0.0, 60.0);
+    }
+    if (r.Has("connectFailure")) {
+        d.connectFailure = r.Member("connectFailure").String();
+    }
+    if (r.Has("lossAfterSeconds")) {
+        d.lossAfterSeconds = r.Member("lossAfterSeconds").Number(0.0, 1e6);
+    }
+    if (r.Has("goodLink")) {
+        d.goodLink = r.Member("goodLink").Bool();
+    }
+    if (r.Has("contact")) {
+        d.contact = ReadContact(r.Member("contact"));
+    }
+    if (r.Has("impedanceOhms")) {
+        d.impedanceOhms = ReadImpedance(r.Member("impedanceOhms"));
+    }
+    if (r.Has("withoutContact")) {
+        const Reader w{r.Member("withoutContact")};
+        const std::string mode{w.String()};
+        if (mode != "rail" && mode != "flat") {
+            w.Fail("expected \"rail\" or \"flat\", not \"" + mode + "\"");
+        }
+        d.railWithoutContact = mode == "rail";
+    }
+    if (r.Has("upsideDown")) {
+        d.upsideDown = r.Member("upsideDown").Bool();
+    }
+    if (r.Has("mind")) {
+        d.mind = ReadMind(r.Member("mind"), d.mind);
+    }
+    if (r.Has("ppgContact")) {
+        d.ppgContact = r.Member("ppgContact").Bool();
+    }
+    if (r.Has("heartRate")) {
+        d.heartRate = r.Member("heartRate").Integer(30, 220);
+    }
+    if (r.Has("spo2")) {
+        d.spo2 = r.Member("spo2").Integer(70, 100);
+    }
+    if (r.Has("speedKmh")) {
+        d.speedKmh = r.Member("speedKmh").Number(0.0, 120.0);
+    }
+    if (r.Has("cadenceRpm")) {
+        d.cadenceRpm = r.Member("cadenceRpm").Number(0.0, 250.0);
+    }
+    if (r.Has("seed")) {
+        d.seed = static_cast<std::uint32_t>(r.Member("seed").Integer(0, 1000000));
+    }
+    if (r.Has("updateFails")) {
+        d.updateFails = r.Member("updateFails").Bool();
+    }
+    ApplyDeviceDefaults(d);
+    return d;
+}
+
+TimelineEvent ReadEvent(const Reader& r, const Scenario& scenario) {
+    r.ExpectObject({"at", "device", "inRange", "contact", "impedanceOhms", "upsideDown", "mind", "drop",
+                    "bluetooth"});
+    TimelineEvent e;
+    if (!r.Has("at")) {
+        r.Fail("an event needs \"at\", its time in seconds");
+    }
+    e.atSeconds = r.Member("at").Number(0.0, 1e6);
+    const DeviceScenario* device{nullptr};
+    if (r.Has("device")) {
+        const Reader d{r.Member("device")};
+        e.device = d.String();
+        device = scenario.Find(e.device);
+        if (device == nullptr) {
+            d.Fail("no device of the scenario has the address \"" + e.device + "\"");
+        }
+    }
+    const bool any{r.Has("inRange") || r.Has("contact") || r.Has("impedanceOhms") || r.Has("upsideDown") ||
+                   r.Has("mind") || r.Has("drop")};
+    if (any && device == nullptr) {
+        r.Fail("a device change needs \"device\"");
+    }
+    if (r.Has("inRange")) {
+        e.inRange = r.Member("inRange").Bool();
+    }
+    if (r.Has("contact")) {
+        e.contact = ReadContact(r.Member("contact"));
+    }
+    if (r.Has("impedanceOhms")) {
+        e.impedanceOhms = ReadImpedance(r.Member("impedanceOhms"));
+    }
+    if (r.Has("upsideDown")) {
+        e.upsideDown = r.Member("upsideDown").Bool();
+    }
+    if (r.Has("mind")) {
+        e.mind = ReadMind(r.Member("mind"), device->mind);
+    }
+    if (r.Has("drop")) {
+        e.drop = r.Member("drop").Bool();
+    }
+    if (r.Has("bluetooth")) {
+        e.bluetooth = r.Member("bluetooth").Bool();
+    }
+    return e;
+}
+
+Scenario ReadScenario(const Reader& r) {
+    r.ExpectObject({"name", "phoneBluetoothVersion", "bluetoothPermission", "mainsHz", "advertiseIntervalSeconds",
+                    "devices", "timeline"});
+    Scenario s;
+    if (r.Has("name")) {
+        s.name = r.Member("name").String();
+    }
+    if (r.Has("phoneBluetoothVersion")) {
+        s.phoneBluetoothVersion = r.Member("phoneBluetoothVersion").String();
+    }
+    if (r.Has("bluetoothPermission")) {
+        s.bluetoothPermission = r.Member("bluetoothPermission").Bool();
+    }
+    if (r.Has("mainsHz")) {
+        const Reader mains{r.Member("mainsHz")};
+        s.mainsHz = mains.Number(0.0, 100.0);
+        if (s.mainsHz != 50.0 && s.mainsHz != 60.0) {
+            mains.Fail("expected 50 or 60");
+        }
+    }
+    if (r.Has("advertiseIntervalSeconds")) {
+        s.advertiseIntervalSeconds = r.Member("advertiseIntervalSeconds").Number(0.05, 60.0);
+    }
+    if (r.Has("devices")) {
+        const Reader devices{r.Member("devices")};
+        if (!devices.value().is_array()) {
+            devices.Fail("expected a list of devices");
+        }
+        for (std::size_t i{0}; i < devices.value().size(); ++i) {
+            const Reader device{devices.value()[i], devices.pointer() + "/" + std::to_string(i)};
+            DeviceScenario d{ReadDevice(device)};
+            if (s.Find(d.address) != nullptr) {
+                device.Member("address").Fail("the address \"" + d.address + "\" is used twice");
+            }
+            s.devices.push_back(std::move(d));
+        }
+    }
+    if (r.Has("timeline")) {
+        const Reader timeline{r.Member("timeline")};
+        if (!timeline.value().is_array()) {
+            timeline.Fail("expected a list of events");
+        }
+        for (std::size_t i{0}; i < timeline.value().size(); ++i) {
+            s.timeline.push_back(ReadEvent(Reader{timeline.value()[i], timeline.pointer() + "/" + std::to_string(i)}, s));
+        }
+    }
+    return s;
+}
+
+int LineAtByte(std::string_view text, std::size_t byte) {
+    const std::size_t end{std::min(byte, text.size())};
+    int line{1};
+    for (std::size_t i{0}; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+runtime::Result<Scenario> ScenarioParser::Parse(std::string_view text, const std::string& fileLabel) {
+    json document;
+    try {
+        document = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        // nlohmann's byte is one past the character that stopped it.
+        const std::size_t byte{e.byte > 0 ? e.byte - 1 : 0};
+        std::string reason{e.what()};
+        const std::size_t colon{reason.find(": ", reason.find("parse error"))};
+        if (colon != std::string::npos) {
+            reason = reason.substr(colon + 2);
+        }
+        return runtime::Error{fileLabel + ":" + std::to_string(LineAtByte(text, byte)) + ": " + reason};
+    }
+    try {
+        Scenario scenario{ReadScenario(Reader{document, ""})};
+        scenario.file = fileLabel;
+        return scenario;
+    } catch (const Problem& problem) {
+        const LineIndex lines{text};
+        return runtime::Error{fileLabel + ":" + std::to_string(lines.LineOf(problem.pointer)) + ": " +
+                              problem.reason};
+    } catch (const json::exception& e) {
+        return runtime::Error{fileLabel + ":1: " + e.what()};
+    }
+}
+
+runtime::Result<Scenario> ScenarioParser::LoadFile(const std::filesystem::path& path) {
+    auto text{ReadTextFile(path)};
+    if (!text) {
+        return runtime::Error{text.error()};
+    }
+    auto scenario{Parse(*text, path.string())};
+    if (scenario && !scenario->devices.empty()) {
+        // A replay file is named relative to the scenario's own folder.
+        for (DeviceScenario& device : scenario->devices) {
+            if (!device.replayFile.empty() && std::filesystem::path{device.replayFile}.is_relative()) {
+                device.replayFile = (path.parent_path() / device.replayFile).string();
+            }
+        }
+    }
+    return scenario;
+}
+
+}  // namespace sim
