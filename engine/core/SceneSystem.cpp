@@ -230,6 +230,10 @@ void SceneSystem::Finish(AsyncOperation& operation, float progress, bool failed)
 }
 
 void SceneSystem::ProcessRequests() {
+    if (requests_.empty()) {
+        // The common frame: nothing to do, and nothing allocated (a deque allocates even when empty).
+        return;
+    }
     Engine::CallbackScope scope{engine_};
     // Requests made while these run wait for the next frame.
     const std::size_t count = requests_.size();
