@@ -3,6 +3,9 @@
 #include <mutex>
 #include <optional>
 
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+
 namespace HBX_SDK_ANDROID {
 
 namespace {
@@ -18,13 +21,24 @@ Paths& State() {
     return paths;
 }
 
+// Without a source of its own the link uses the running engine's data folder.
+std::string ReadDataPath(const Paths& paths) {
+    if (paths.source) {
+        return paths.source();
+    }
+    if (engine::Engine::TryCurrent() != nullptr) {
+        return engine::Application::persistentDataPath();
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string BLEConstants::getPATH() {
     Paths& paths = State();
     std::lock_guard lock{paths.mutex};
     if (!paths.path) {
-        paths.path = (paths.source ? paths.source() : std::string{}) + "/SaveFile/";
+        paths.path = ReadDataPath(paths) + "/SaveFile/";
     }
     return *paths.path;
 }
@@ -39,7 +53,7 @@ void BLEConstants::setDataPathSource(std::function<std::string()> source) {
 std::string BLEConstants::dataPath() {
     Paths& paths = State();
     std::lock_guard lock{paths.mutex};
-    return paths.source ? paths.source() : std::string{};
+    return ReadDataPath(paths);
 }
 
 }  // namespace HBX_SDK_ANDROID

@@ -12,11 +12,12 @@ public:
     // The folder, fixed at the first call.
     static std::string getPATH();
 
-    // Where the application's data path comes from. The application sets it to its
-    // persistent data folder before the link starts; tests point it at a folder of
-    // their own. Setting it also forgets the folder fixed earlier.
+    // Where the application's data path comes from. Without a source it is the
+    // running engine's persistent data folder, read at the first getPATH (on the
+    // main thread, where the facades first reach the link); tests point it at a
+    // folder of their own. Setting it also forgets the folder fixed earlier.
     static void setDataPathSource(std::function<std::string()> source);
-    // The application's data path as the source gives it ("" without a source).
+    // The application's data path as the source gives it ("" without a source or engine).
     static std::string dataPath();
 };
 

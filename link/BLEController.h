@@ -104,7 +104,8 @@ public:
     static void setClientLogBaseDirectory(std::optional<std::filesystem::path> base);
     // The client log file this controller appends to.
     std::filesystem::path clientLogFile() const;
-    // Where text assets (loadSVMText) are read from: the application's assets folder.
+    // Where text assets (loadSVMText) are read from; without one, the running
+    // engine's assets folder.
     static void setTextAssetRoot(std::filesystem::path root);
 
 private:

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "link/BLEConstants.h"
 #include "link/BLEController.h"
@@ -81,7 +83,7 @@ void BLEController::setTextAssetRoot(std::filesystem::path root) {
 }
 
 std::filesystem::path BLEController::clientLogFile() const {
-    return std::filesystem::path{ClientLogFolder() + std::to_string(LinkClock::LocalTicks(time_at_launch)) +
+    return std::filesystem::path{ClientLogFolder() + std::to_string(LinkClock::Local(time_at_launch).Ticks()) +
                                  "_client.txt"};
 }
 
@@ -89,7 +91,7 @@ void BLEController::ErrorLog(const std::string& msg) {
     errorLogCallBack.Invoke(msg);
     std::lock_guard lock{filelock};
     const std::string folder = ClientLogFolder();
-    const std::string stamp = "[" + LinkClock::GeneralUtcText(LinkClock::Now()) + "] ";
+    const std::string stamp = "[" + LinkClock::Utc(LinkClock::Now()).ToString() + "] ";
     std::string error;
     if (!EnsureFolder(folder, error) || !AppendLine(clientLogFile(), stamp + msg, error)) {
         engine::Log::Error(error);
@@ -159,6 +161,9 @@ std::string BLEController::loadSVMText(const std::string& fileName) {
         FileSettings& settings = Settings();
         std::lock_guard lock{settings.mutex};
         root = settings.textAssetRoot;
+    }
+    if (root.empty() && engine::Engine::TryCurrent() != nullptr) {
+        root = engine::Application::assetsPath();
     }
     // A resource name names a file inside the assets folder, never one outside it.
     const std::filesystem::path name{fileName};

@@ -21,12 +21,18 @@ Path& State() {
 }  // namespace
 
 std::string EEGConstants::getPATH() {
-    // Read the data path before taking the lock, so the two locks never nest.
-    std::string candidate = BLEConstants::dataPath() + "/SaveFile/";
     Path& path = State();
+    {
+        std::lock_guard lock{path.mutex};
+        if (!path.value.empty()) {
+            return path.value;
+        }
+    }
+    // Outside the lock, so the two classes' locks never nest.
+    std::string folder = BLEConstants::getPATH();
     std::lock_guard lock{path.mutex};
     if (path.value.empty()) {
-        path.value = std::move(candidate);
+        path.value = std::move(folder);
     }
     return path.value;
 }

@@ -5,7 +5,7 @@
 namespace HBX_SDK_ANDROID {
 
 // The EEG controller's folder: "" until getPATH fills it once with the application's
-// data path (the one BLEConstants reads) followed by "/SaveFile/". Safe to use from
+// data path followed by "/SaveFile/" (the folder of BLEConstants). Safe to use from
 // any thread.
 class EEGConstants {
 public:

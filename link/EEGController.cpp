@@ -54,7 +54,7 @@ std::optional<float> ParseFloat(std::string_view text) {
 
 }  // namespace
 
-EEGController::EEGController() : lastCalled200msTicks{LinkClock::LocalTicks(LinkClock::Now())} {}
+EEGController::EEGController() : lastCalled200msTicks{LinkClock::Local(LinkClock::Now()).Ticks()} {}
 
 std::shared_ptr<EEGController> EEGController::getInstance() {
     SharedController& shared = Shared();
@@ -178,8 +178,7 @@ void EEGController::EEG_GetRawDataFloat(std::vector<float> data) {
 }
 
 void EEGController::EEG_GetRawData200ms(std::vector<float> data) {
-    const LinkClock::Reading now = LinkClock::Now();
-    const std::int64_t nowTicks = LinkClock::LocalTicks(now);
+    const std::int64_t nowTicks = LinkClock::Local(LinkClock::Now()).Ticks();
     const std::int64_t previousTicks = lastCalled200msTicks.exchange(nowTicks);
     const double diff = static_cast<double>(nowTicks - previousTicks) / 10000.0;
     btRawValue200msDelegate.Invoke(std::move(data));

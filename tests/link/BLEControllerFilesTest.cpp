@@ -70,7 +70,7 @@ TEST_F(BLEControllerFilesTest, AFailedWriteIsLoggedAndLeavesTheMapAlone) {
 }
 
 TEST_F(BLEControllerFilesTest, ErrorLogTellsTheListenerAndAppendsStampedLinesToTheClientLog) {
-    now.localOffset = std::chrono::hours{2};
+    now.utcOffsetMinutes = 120;
     auto controller = BLEController::getInstance();
     std::vector<std::string> heard;
     controller->assignErrorLogCallBack([&](const std::string& e) { heard.push_back(e); });

@@ -34,10 +34,10 @@ inline std::string ReadText(const std::filesystem::path& file) {
 }
 
 // 2026-12-22 23:20:31 UTC.
-inline HBX_SDK_ANDROID::LinkClock::Reading FixedTime(std::chrono::seconds localOffset = std::chrono::seconds{0}) {
+inline HBX_SDK_ANDROID::LinkClock::Reading FixedTime(int utcOffsetMinutes = 0) {
     HBX_SDK_ANDROID::LinkClock::Reading reading;
     reading.utc = std::chrono::system_clock::time_point{std::chrono::seconds{1797981631}};
-    reading.localOffset = localOffset;
+    reading.utcOffsetMinutes = utcOffsetMinutes;
     return reading;
 }
 
