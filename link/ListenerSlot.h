@@ -11,8 +11,11 @@ namespace HBX_SDK_ANDROID {
 // it and assigning an empty callable clears it. The application assigns on the main
 // thread while the plugin invokes on its own threads, so the slot is guarded by a
 // lock; the listener itself runs outside the lock (it may reassign slots), with the
-// callable it had when the call began. Invoking copies a shared pointer, not the
-// callable, so the hot EEG path does not allocate here.
+// callable it had when the call began. So a listener that was replaced may still
+// be finishing a call on a plugin thread after the assignment returns; listeners
+// that capture an owner guard its lifetime themselves (a weak handle). Waiting for
+// such calls here could deadlock against the manager's queue lock. Invoking copies
+// a shared pointer, not the callable, so the hot EEG path does not allocate here.
 template <typename Callback>
 class ListenerSlot {
 public:
