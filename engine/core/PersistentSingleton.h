@@ -33,7 +33,11 @@ public:
         }
         instance_ = self;
         generation_ = detail::CurrentEngineGeneration();
-        Object::DontDestroyOnLoad(&self->gameObject());
+        // Only a root object can move to the persistent scene; a system placed under a persistent parent is
+        // carried by it.
+        if (self->gameObject().parent() == nullptr) {
+            Object::DontDestroyOnLoad(&self->gameObject());
+        }
         return true;
     }
     // Clears `instance` when it is `self` (for OnDestroy of types that want it explicit).

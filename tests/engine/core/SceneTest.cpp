@@ -178,6 +178,31 @@ TEST_F(SceneTest, ThePersistentSingletonKeepsOneInstanceAcrossReloadsOfTheFirstS
     EXPECT_EQ(Manager::instance(), nullptr);
 }
 
+// A persistent parent that carries persistent systems below it, as the first scene of the app does.
+class SystemsParent : public engine::Behaviour {
+protected:
+    void Awake() override { engine::PersistentSingleton<SystemsParent>::Claim(this); }
+};
+
+TEST_F(SceneTest, SystemsUnderAPersistentParentExistOnce) {
+    SceneManager::RegisterBuilder("Boot", [](Scene&) {
+        GameObject* parent = GameObject::Create("PersistentSystemsParent");
+        parent->AddComponent<SystemsParent>();
+        GameObject::Create("Manager", parent)->AddComponent<Manager>();
+        GameObject::Create("Start");
+    });
+    SceneManager::LoadScene("Boot");
+    SceneManager::LoadScene("Boot");
+    SceneManager::LoadScene("Menu");
+    EXPECT_EQ(engine::FindObjectsOfType<Manager>().size(), 1u);
+    EXPECT_EQ(Manager::survivors, 1);
+    // The second scene's duplicate parent went with its child before the child woke.
+    EXPECT_EQ(Manager::awakeCount, 1);
+    EXPECT_NE(GameObject::Find("DontDestroyOnLoad/PersistentSystemsParent/Manager"), nullptr);
+    EXPECT_EQ(GameObject::Find("Start"), nullptr);
+    EXPECT_FALSE(log().HasFragment("DontDestroyOnLoad"));
+}
+
 TEST_F(SceneTest, FindersSeeInactiveObjectsOnlyWhenAsked) {
     SceneManager::LoadScene("Menu");
     EXPECT_EQ(GameObject::Find("Canvas/Panel/Hidden"), nullptr);
