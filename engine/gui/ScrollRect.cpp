@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/Time.h"
 #include "engine/gui/RectTransform.h"
@@ -146,8 +145,10 @@ void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
         return;
     }
     UpdateBounds();
+    // From where the finger went down, so that the content stays under it
+    // (the drag threshold is not lost).
     pointerStartLocal_ = Vector2{};
-    RectTransformUtility::ScreenPointToLocalPointInRectangle(View(), eventData.position, pointerStartLocal_);
+    RectTransformUtility::ScreenPointToLocalPointInRectangle(View(), eventData.pressPosition, pointerStartLocal_);
     contentStartPosition_ = content->anchoredPosition;
     dragging_ = true;
 }
