@@ -24,14 +24,14 @@ void DesktopPermissions::RequestUserPermission(std::string_view permission) {
     if (HasUserAuthorizedPermission(permission)) {
         return;
     }
+    const bool alreadyWaiting{std::find(waiting_.begin(), waiting_.end(), permission) != waiting_.end()};
+    if ((open_ && *open_ == permission) || alreadyWaiting) {
+        return;
+    }
     engine::Log::Info(std::string{"Permission requested: "}.append(permission));
     if (mode_ == PermissionMode::Deny) {
         engine::Log::Info(std::string{"Permission denied: "}.append(permission));
         granted_[std::string{permission}] = false;
-        return;
-    }
-    const bool alreadyWaiting = std::find(waiting_.begin(), waiting_.end(), permission) != waiting_.end();
-    if ((open_ && *open_ == permission) || alreadyWaiting) {
         return;
     }
     waiting_.emplace_back(permission);

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 
+
 namespace platform {
 
 namespace {
@@ -38,13 +39,17 @@ QStringList FontBook::FamiliesOf(std::string_view fontKey) {
     if (!fontKey.empty() && IsInstalled(family)) {
         list = families_.at(std::string{engine::FontKeys::Default});
         list.prepend(family);
-    } else if (reportedMissing_.insert(std::string{fontKey}).second) {
-        engine::Log::Warning(std::string{"Font not found: "}.append(fontKey));
     }
     if (!list.isEmpty()) {
         families_.emplace(std::string{fontKey}, list);
     }
     return list;
+}
+
+void FontBook::ReportMissing(std::string_view fontKey) {
+    if (reportedMissing_.insert(std::string{fontKey}).second) {
+        engine::Log::Warning(std::string{"Font not found: "}.append(fontKey));
+    }
 }
 
 bool FontBook::HasFont(std::string_view fontKey) {

@@ -18,7 +18,8 @@ namespace platform {
 // Han in the Chinese, Japanese or Korean form the language expects, never the
 // one the process locale would pick). A key that is not one of the standard
 // ones is taken as a family name; if no such family is installed the key is
-// missing: logged once, and its texts are drawn as empty frames.
+// missing and its texts are drawn as empty frames (ReportMissing logs it once;
+// the GUI reports the keys it finds missing itself).
 // Needs a QGuiApplication. Main thread only.
 class FontBook {
 public:
@@ -27,6 +28,8 @@ public:
     // The family list of a key; empty when the key is missing.
     QStringList FamiliesOf(std::string_view fontKey);
     bool HasFont(std::string_view fontKey);
+    // Logs a missing key, once per key.
+    void ReportMissing(std::string_view fontKey);
     // A font for the key at the pixel size and style (of the default families
     // when the key is missing).
     QFont FontFor(std::string_view fontKey, float pixelSize, engine::FontStyle style);

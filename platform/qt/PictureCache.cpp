@@ -90,9 +90,6 @@ PictureCache::Entry& PictureCache::Load(std::uint32_t pictureId, std::string_vie
                                                 static_cast<float>(entry.bitmap.height())};
         }
     }
-    if (entry.missing) {
-        engine::Log::Warning(std::string{"Picture not found: "}.append(assetPath));
-    }
     return entries_.emplace(pictureId, std::move(entry)).first->second;
 }
 
@@ -117,7 +114,16 @@ QImage PictureCache::Render(const Entry& entry, int width, int height) const {
 const QImage* PictureCache::Get(std::uint32_t pictureId, std::string_view assetPath, int width, int height,
                                 const engine::Color& tint) {
     Entry& entry{Load(pictureId, assetPath)};
-    if (entry.missing || width <= 0 || height <= 0) {
+    if (entry.missing) {
+        // The GUI reports the pictures it knows are missing and draws their
+        // frames itself; this covers a draw list that names one anyway.
+        if (!entry.reported) {
+            entry.reported = true;
+            engine::Log::Warning(std::string{"Picture not found: "}.append(assetPath));
+        }
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0) {
         return nullptr;
     }
     const std::uint32_t packed{PackTint(tint)};

@@ -22,8 +22,8 @@ namespace platform {
 // (drawn afresh at each size it is shown at, so it stays sharp) and PNG
 // through QImage (scaled smoothly). Each picture keeps the few sizes and tints
 // it was last painted with, so a steady frame paints from memory. A picture
-// that is missing or unreadable is logged once; its elements are drawn as an
-// empty frame. Needs a QGuiApplication. Main thread only.
+// that is missing or unreadable is logged once when it is first painted and
+// drawn as an empty frame. Needs a QGuiApplication. Main thread only.
 class PictureCache final : public engine::PictureCatalog {
 public:
     explicit PictureCache(std::filesystem::path assetsRoot);
@@ -48,6 +48,7 @@ private:
     };
     struct Entry {
         bool missing{false};
+        bool reported{false};
         std::unique_ptr<QSvgRenderer> svg;
         QImage bitmap;
         engine::Vector2 naturalSize{};

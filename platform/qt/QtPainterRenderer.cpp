@@ -328,6 +328,7 @@ void QtPainterRenderer::DrawText(QPainter& painter, const engine::DrawList& list
     const TextLayout& layout{layouts_.Get(key)};
     const bool rotated{ApplyRotation(painter, c.rotation)};
     if (layout.fontMissing) {
+        layouts_.fonts().ReportMissing(fontKey);
         DrawEmptyFrame(painter, c.rect, c.color);
     } else if (!text.empty()) {
         painter.setPen(ToQColor(c.color));

@@ -142,6 +142,9 @@ TEST_F(QtPainterRendererTest, PicturePathsCannotLeaveTheAssetsFolder) {
     engine::ScopedLogCapture log;
     std::ofstream{assets_.parent_path() / "outside.svg"} << "<svg/>";
     EXPECT_TRUE(pictures_->IsMissing(DrawList::PictureIdOf("../outside.svg"), "../outside.svg"));
+    EXPECT_FALSE(pictures_->PictureSize("../outside.svg").has_value());
+    EXPECT_EQ(pictures_->Get(DrawList::PictureIdOf("../outside.svg"), "../outside.svg", 16, 16, Color::white),
+              nullptr);
     EXPECT_TRUE(log.Has("Picture not found: ../outside.svg"));
     std::filesystem::remove(assets_.parent_path() / "outside.svg");
 }

@@ -1,0 +1,359 @@
+#include "engine/automation/StandardCommands.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/gui/CanvasGroup.h"
+#include "engine/gui/EventSystem.h"
+#include "engine/gui/Graphic.h"
+#include "engine/gui/Image.h"
+#include "engine/gui/KeyCode.h"
+#include "engine/gui/RectTransform.h"
+#include "engine/gui/Selectable.h"
+#include "engine/gui/Slider.h"
+#include "engine/gui/Toggle.h"
+#include "engine/gui/Text.h"
+#include "engine/render/Color.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+// Frames a drag takes from press to release.
+constexpr int DragSteps{6};
+
+std::optional<std::string> StringField(const json& command, const char* name) {
+    const auto it = command.find(name);
+    if (it == command.end() || !it->is_string()) {
+        return std::nullopt;
+    }
+    return it->get<std::string>();
+}
+
+std::optional<double> NumberField(const json& command, const char* name) {
+    const auto it = command.find(name);
+    if (it == command.end() || !it->is_number() || !std::isfinite(it->get<double>())) {
+        return std::nullopt;
+    }
+    return it->get<double>();
+}
+
+json RectJson(const Rect& r) {
+    return json{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
+}
+
+// Whether the opacity groups above an object let it be operated.
+bool GroupsInteractable(const GameObject& object) {
+    for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
+        if (const CanvasGroup* group = o->GetComponent<CanvasGroup>()) {
+            if (group->enabled() && !group->interactable) {
+                return false;
+            }
+            if (group->enabled() && group->ignoreParentGroups) {
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+std::string SceneQualifiedPath(const GameObject& object) {
+    return object.scene().name() + "/" + object.Path();
+}
+
+void AppendTree(const GameObject& object, json& out) {
+    json entry{{"path", object.Path()},
+               {"scene", object.scene().name()},
+               {"active", object.activeInHierarchy()},
+               {"activeSelf", object.activeSelf()}};
+    if (const Text* text = object.GetComponent<Text>()) {
+        entry["text"] = text->text();
+    }
+    out.push_back(std::move(entry));
+    for (const GameObject* child : object.children()) {
+        AppendTree(*child, out);
+    }
+}
+
+template <class Fn>
+void ForEachLoadedScene(Fn&& fn) {
+    for (int i = 0; i < SceneManager::sceneCount(); ++i) {
+        if (Scene* scene = SceneManager::GetSceneAt(i)) {
+            fn(*scene);
+        }
+    }
+    if (Scene* persistent = SceneManager::GetSceneByName(SceneManager::kPersistentSceneName)) {
+        fn(*persistent);
+    }
+}
+
+struct Target {
+    GameObject* object{nullptr};
+    Vector2 centre{};
+    std::string error;
+};
+
+Target Locate(const json& command, const StandardCommands::InputBlocker& blocker) {
+    const auto path = StringField(command, "path");
+    if (!path) {
+        return Target{nullptr, {}, "needs \"path\""};
+    }
+    GameObject* object{StandardCommands::Resolve(*path)};
+    if (object == nullptr) {
+        return Target{nullptr, {}, "no object at path " + *path};
+    }
+    if (!object->activeInHierarchy()) {
+        return Target{nullptr, {}, "object at path " + *path + " is not active"};
+    }
+    const RectTransform* rect{object->GetComponent<RectTransform>()};
+    if (rect == nullptr) {
+        return Target{nullptr, {}, "object at path " + *path + " has no rect on screen"};
+    }
+    if (blocker) {
+        if (std::string reason = blocker(); !reason.empty()) {
+            return Target{nullptr, {}, reason};
+        }
+    }
+    return Target{object, rect->ScreenRect().center(), {}};
+}
+
+json HitJson(Vector2 at) {
+    const EventSystem* events{EventSystem::current()};
+    const GameObject* hit{events != nullptr ? events->RaycastTopmost(at) : nullptr};
+    return hit != nullptr ? json(SceneQualifiedPath(*hit)) : json();
+}
+
+}  // namespace
+
+GameObject* StandardCommands::Resolve(std::string_view path) {
+    if (path.empty()) {
+        return nullptr;
+    }
+    return GameObject::Find(path, true);
+}
+
+json StandardCommands::ColorJson(const Color& c) {
+    char hex[10];
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X%02X", Color::To8(c.r), Color::To8(c.g), Color::To8(c.b),
+                  Color::To8(c.a));
+    return json{{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}, {"hex", hex}};
+}
+
+std::optional<std::string> StandardCommands::ShownText(GameObject& object) {
+    if (const Text* own = object.GetComponent<Text>()) {
+        return own->text();
+    }
+    if (const Text* child = object.GetComponentInChildren<Text>(false)) {
+        return child->text();
+    }
+    return std::nullopt;
+}
+
+json StandardCommands::StateOf(GameObject& object) {
+    json state{{"path", object.Path()},
+               {"scene", object.scene().name()},
+               {"active", object.activeInHierarchy()},
+               {"activeSelf", object.activeSelf()},
+               {"interactable", object.activeInHierarchy() && GroupsInteractable(object)}};
+    if (const Selectable* control = object.GetComponent<Selectable>()) {
+        state["interactable"] = state["interactable"].get<bool>() && control->interactable;
+    }
+    if (const Toggle* toggle = object.GetComponent<Toggle>()) {
+        state["isOn"] = toggle->isOn();
+    }
+    if (const Slider* slider = object.GetComponent<Slider>()) {
+        state["value"] = slider->value();
+        state["minValue"] = slider->minValue;
+        state["maxValue"] = slider->maxValue;
+    }
+    if (const auto text = ShownText(object)) {
+        state["text"] = *text;
+    }
+    if (const Graphic* graphic = object.GetComponent<Graphic>()) {
+        state["color"] = ColorJson(graphic->color);
+    }
+    if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
+        state["rect"] = RectJson(rect->ScreenRect());
+    }
+    if (const Image* image = object.GetComponent<Image>()) {
+        static constexpr const char* Methods[]{"Horizontal", "Vertical", "Radial360"};
+        state["image"] = json{{"sprite", image->sprite.path()},
+                              {"type", image->type == Image::Type::Filled ? "Filled" : "Simple"},
+                              {"fillMethod", Methods[static_cast<int>(image->fillMethod)]},
+                              {"fillAmount", image->fillAmount},
+                              {"fillOrigin", image->fillOrigin},
+                              {"fillClockwise", image->fillClockwise}};
+        state["fillAmount"] = image->fillAmount;
+    }
+    for (const auto& extend : StateExtensions()) {
+        extend(object, state);
+    }
+    return state;
+}
+
+std::vector<StandardCommands::StateExtension>& StandardCommands::StateExtensions() {
+    static std::vector<StateExtension> extensions;
+    return extensions;
+}
+
+void StandardCommands::AddStateExtension(StateExtension extension) {
+    StateExtensions().push_back(std::move(extension));
+}
+
+void StandardCommands::Register(AutomationDriver& driver, InputSink input, InputBlocker blocker) {
+    auto sink = std::make_shared<InputSink>(std::move(input));
+
+    driver.RegisterCommand("tap", [sink, blocker](const json& c) {
+        const Target t{Locate(c, blocker)};
+        if (t.object == nullptr) {
+            return CommandStep::Error("tap: " + t.error);
+        }
+        const Vector2 at{t.centre};
+        const json hit = HitJson(at);
+        (*sink)(InputEvent::PointerDown(at));
+        return CommandStep::AfterFrames(1, [sink, at, hit, path = c["path"]] {
+            (*sink)(InputEvent::PointerUp(at));
+            return CommandStep::AfterFrames(1, [at, hit, path] {
+                return CommandStep::Answer(json{{"path", path}, {"x", at.x}, {"y", at.y}, {"hit", hit}});
+            });
+        });
+    });
+
+    driver.RegisterCommand("drag", [sink, blocker](const json& c) {
+        const auto dx = NumberField(c, "dx");
+        const auto dy = NumberField(c, "dy");
+        if (!dx || !dy) {
+            return CommandStep::Error("drag needs \"dx\" and \"dy\" (device pixels)");
+        }
+        const Target t{Locate(c, blocker)};
+        if (t.object == nullptr) {
+            return CommandStep::Error("drag: " + t.error);
+        }
+        const Vector2 from{t.centre};
+        const Vector2 by{static_cast<float>(*dx), static_cast<float>(*dy)};
+        (*sink)(InputEvent::PointerDown(from));
+        // One move per frame, as a finger moves, then the release.
+        auto step = std::make_shared<std::function<CommandStep(int)>>();
+        *step = [sink, from, by, step, path = c["path"]](int i) -> CommandStep {
+            const Vector2 at{from + by * (static_cast<float>(i) / DragSteps)};
+            if (i <= DragSteps) {
+                (*sink)(InputEvent::PointerMove(at));
+                return CommandStep::AfterFrames(1, [step, i] { return (*step)(i + 1); });
+            }
+            const Vector2 end{from + by};
+            (*sink)(InputEvent::PointerUp(end));
+            return CommandStep::AfterFrames(1, [path, from, end, step]() mutable {
+                // Break the self-reference so the chain is freed.
+                step.reset();
+                return CommandStep::Answer(
+                    json{{"path", path}, {"from", json{from.x, from.y}}, {"to", json{end.x, end.y}}});
+            });
+        };
+        return CommandStep::AfterFrames(1, [step] { return (*step)(1); });
+    });
+
+    driver.RegisterCommand("key", [sink, blocker](const json& c) {
+        const auto name = StringField(c, "key");
+        if (!name) {
+            return CommandStep::Error("key needs \"key\" (a key name such as \"Escape\")");
+        }
+        const KeyCode key{KeyCodeFromName(*name)};
+        if (key == KeyCode::None) {
+            return CommandStep::Error("unknown key: " + *name);
+        }
+        (*sink)(InputEvent::KeyDown(key));
+        return CommandStep::AfterFrames(1, [sink, key, name = *name] {
+            (*sink)(InputEvent::KeyUp(key));
+            return CommandStep::AfterFrames(1, [name] { return CommandStep::Answer(json{{"key", name}}); });
+        });
+    });
+
+    driver.RegisterCommand("state", [](const json& c) {
+        const auto path = StringField(c, "path");
+        if (!path) {
+            return CommandStep::Error("state needs \"path\"");
+        }
+        GameObject* object{Resolve(*path)};
+        if (object == nullptr) {
+            return CommandStep::Error("no object at path " + *path);
+        }
+        return CommandStep::Answer(StateOf(*object));
+    });
+
+    driver.RegisterCommand("tree", [](const json&) {
+        json objects = json::array();
+        ForEachLoadedScene([&](Scene& scene) {
+            for (const GameObject* root : scene.GetRootGameObjects()) {
+                AppendTree(*root, objects);
+            }
+        });
+        return CommandStep::Answer(json{{"objects", std::move(objects)}});
+    });
+
+    driver.RegisterCommand("find", [](const json& c) {
+        const auto text = StringField(c, "text");
+        if (!text) {
+            return CommandStep::Error("find needs \"text\"");
+        }
+        json paths = json::array();
+        ForEachLoadedScene([&](Scene& scene) {
+            for (const GameObject* root : scene.GetRootGameObjects()) {
+                for (const Text* t : root->GetComponentsInChildren<Text>(false)) {
+                    if (t->isActiveAndEnabled() && t->text() == *text) {
+                        paths.push_back(SceneQualifiedPath(t->gameObject()));
+                    }
+                }
+            }
+        });
+        return CommandStep::Answer(json{{"paths", std::move(paths)}});
+    });
+
+    driver.RegisterCommand("pref.get", [](const json& c) {
+        const auto key = StringField(c, "key");
+        if (!key) {
+            return CommandStep::Error("pref.get needs \"key\"");
+        }
+        if (!PlayerPrefs::HasKey(*key)) {
+            return CommandStep::Answer(json{{"key", *key}, {"exists", false}, {"value", nullptr}});
+        }
+        // Integers are what the app stores; a text entry reads back as text.
+        const std::string asText{PlayerPrefs::GetString(*key)};
+        const json value = asText.empty() ? json(PlayerPrefs::GetInt(*key)) : json(asText);
+        return CommandStep::Answer(json{{"key", *key}, {"exists", true}, {"value", value}});
+    });
+
+    driver.RegisterCommand("pref.set", [](const json& c) {
+        const auto key = StringField(c, "key");
+        const auto value = c.find("value");
+        if (!key || value == c.end()) {
+            return CommandStep::Error("pref.set needs \"key\" and \"value\"");
+        }
+        if (value->is_number_integer()) {
+            const long long v{value->get<long long>()};
+            if (v < INT32_MIN || v > INT32_MAX) {
+                return CommandStep::Error("pref.set: value out of range: " + value->dump());
+            }
+            PlayerPrefs::SetInt(*key, static_cast<int>(v));
+        } else if (value->is_string()) {
+            PlayerPrefs::SetString(*key, value->get<std::string>());
+        } else {
+            return CommandStep::Error("pref.set: value must be an integer or a text");
+        }
+        if (!PlayerPrefs::Save()) {
+            return CommandStep::Error("pref.set: the preferences could not be saved");
+        }
+        return CommandStep::Answer(json{{"key", *key}, {"value", *value}});
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/automation/AutomationDriver.h"
+#include "engine/gui/InputEvent.h"
+#include "engine/render/Color.h"
+
+namespace engine {
+
+class GameObject;
+
+// The driver's commands that work on the engine alone: tap, drag and key
+// (through the host's input, so a dialog in front takes them as a person's
+// input would be taken), state of one object, the whole tree, find by text,
+// and stored preferences. The host adds advance, frames, screenshot,
+// permission and quit; later layers add their own.
+class StandardCommands {
+public:
+    // Where the commands' input goes (the host's input routing).
+    using InputSink = std::function<void(const InputEvent&)>;
+    // Answers why input cannot reach the app now (a system dialog is open),
+    // or an empty text when it can.
+    using InputBlocker = std::function<std::string()>;
+
+    static void Register(AutomationDriver& driver, InputSink input, InputBlocker blocker = {});
+
+    // An object by driver path, inactive ones included; nullptr when none.
+    static GameObject* Resolve(std::string_view path);
+    // What "state" answers for an object.
+    static nlohmann::json StateOf(GameObject& object);
+    // The shown text of an object: its own text element, else the first
+    // active one below it; nothing when it has none.
+    static std::optional<std::string> ShownText(GameObject& object);
+    static nlohmann::json ColorJson(const Color& color);
+
+    // Adds fields to every "state" answer: the controls (toggle, slider,
+    // input field) and later layers describe their own components.
+    using StateExtension = std::function<void(GameObject& object, nlohmann::json& state)>;
+    static void AddStateExtension(StateExtension extension);
+
+private:
+    static std::vector<StateExtension>& StateExtensions();
+};
+
+}  // namespace engine

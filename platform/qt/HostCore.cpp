@@ -1,0 +1,244 @@
+#include "platform/qt/HostCore.h"
+
+#include <cmath>
+#include <system_error>
+
+#include "engine/automation/StandardCommands.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SteadyClock.h"
+#include "engine/core/Time.h"
+#include "engine/gui/GuiSystem.h"
+#include "platform/common/PermissionDialogView.h"
+#include "platform/common/PlatformServices.h"
+
+namespace platform {
+
+namespace {
+
+engine::EngineOptions EngineOptionsOf(const HostOptions& options, std::shared_ptr<engine::Clock> clock) {
+    engine::EngineOptions e;
+    e.clock = std::move(clock);
+    e.persistentDataPath = options.dataDir;
+    return e;
+}
+
+}  // namespace
+
+HostCore::HostCore(Setup setup)
+    : options_{std::move(setup.options)},
+      defaultScene_{std::move(setup.defaultScene)},
+      clock_{setup.clock ? std::move(setup.clock) : std::make_shared<engine::SteadyClock>()},
+      engine_{std::make_unique<engine::Engine>(EngineOptionsOf(options_, clock_))},
+      driver_{std::move(setup.driverOutput), [this] { return engine_->clock().Now(); }} {
+    render_ = std::make_unique<QtRenderServices>(engine_->application().assetsPath());
+    engine::GuiSystem& gui{engine::GuiSystem::Current()};
+    gui.SetScreenSize(options_.device.widthPixels, options_.device.heightPixels);
+    gui.SetTextMeasurer(render_->measurer());
+    gui.SetPictureCatalog(render_->pictures());
+    InstallPlatformServices(setup.urlOpener ? setup.urlOpener : std::make_shared<RecordingUrlOpener>());
+    RegisterHostCommands();
+    if (setup.registerScenes) {
+        setup.registerScenes();
+    }
+}
+
+HostCore::~HostCore() {
+    Shutdown();
+    engine_.reset();
+    PlatformServices::Install(PlatformServices::Headless());
+}
+
+void HostCore::InstallPlatformServices(const std::shared_ptr<UrlOpener>& urlOpener) {
+    screen_ = std::make_shared<DeviceScreen>(options_.device);
+    lifecycle_ = std::make_shared<HostLifecycle>();
+    permissions_ = std::make_shared<DesktopPermissions>(options_.permissions);
+    apiLevel_ = std::make_shared<ApiLevelSetting>(options_.apiLevel);
+
+    lifecycle_->SetListener(LifecycleListener{
+        [this](bool paused) { engine_->SetPaused(paused); },
+        [this](bool focused) { engine_->SetFocused(focused); },
+        [] {},
+    });
+    // A real permission dialog takes the focus from the app while it shows.
+    permissions_->SetDialogListener([this](bool open) { lifecycle_->SetDialogOpen(open); });
+
+    PlatformServices services;
+    services.screen = screen_;
+    services.sleepTimeout = std::make_shared<StoredSleepTimeout>();
+    services.lifecycle = lifecycle_;
+    services.urlOpener = urlOpener;
+    services.apiLevel = apiLevel_;
+    services.permissions = permissions_;
+    PlatformServices::Install(std::move(services));
+}
+
+bool HostCore::Start() {
+    const std::string scene{options_.scene.empty() ? defaultScene_ : options_.scene};
+    if (!engine::SceneManager::HasBuilder(scene)) {
+        engine::Log::Error("No scene named " + scene);
+        return false;
+    }
+    engine::SceneManager::LoadScene(scene);
+    return true;
+}
+
+void HostCore::RunFrame() {
+    permissions_->BeginFrame();
+    engine_->RunFrame();
+    driver_.OnFrameEnd();
+}
+
+void HostCore::Shutdown() {
+    if (shutDown_) {
+        return;
+    }
+    shutDown_ = true;
+    engine_->Quit();
+}
+
+bool HostCore::QuitRequested() const {
+    return lifecycle_->QuitRequested() || engine::Application::quitRequested();
+}
+
+void HostCore::HandleInput(const engine::InputEvent& event) {
+    if (permissions_->OpenDialog()) {
+        const PermissionDialogView view{options_.device.widthPixels, options_.device.heightPixels};
+        if (event.type == engine::InputEventType::PointerUp) {
+            if (const auto allow = view.HitTest(event.position)) {
+                permissions_->Answer(*allow);
+            }
+        } else if (event.type == engine::InputEventType::KeyDown && event.key == engine::KeyCode::Escape) {
+            // The back key refuses, as on a phone.
+            permissions_->Answer(false);
+        }
+        return;
+    }
+    engine::GuiSystem::Current().inputQueue().Push(event);
+}
+
+const engine::DrawList& HostCore::ComposedFrame() {
+    const engine::GuiSystem& gui{engine::GuiSystem::Current()};
+    composed_ = gui.drawList();
+    if (composed_.width() <= 0 || composed_.height() <= 0) {
+        composed_.Reset(options_.device.widthPixels, options_.device.heightPixels);
+    }
+    if (const auto permission = permissions_->OpenDialog()) {
+        PermissionDialogView{composed_.width(), composed_.height()}.AppendTo(composed_, *permission);
+    }
+    return composed_;
+}
+
+void HostCore::Paint(QPainter& painter, QImage* pixels, const CanvasPlacement& placement) {
+    render_->renderer().Paint(painter, pixels, ComposedFrame(), placement);
+}
+
+QImage HostCore::RenderFrame() {
+    const engine::DrawList& frame{ComposedFrame()};
+    QImage image{frame.width(), frame.height(), QImage::Format_ARGB32_Premultiplied};
+    image.fill(Qt::black);
+    QPainter painter{&image};
+    render_->renderer().Paint(painter, &image, frame, CanvasPlacement{});
+    painter.end();
+    return image;
+}
+
+bool HostCore::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+    if (file.empty()) {
+        error = "no file given";
+        return false;
+    }
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    const std::filesystem::path temporary{file.parent_path() / ("." + file.filename().string() + ".tmp")};
+    const QImage image{RenderFrame().convertToFormat(QImage::Format_RGB32)};
+    if (!image.save(QString::fromStdString(temporary.string()), "PNG")) {
+        error = "cannot write " + file.string();
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        error = "cannot write " + file.string() + ": " + ec.message();
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+void HostCore::RegisterHostCommands() {
+    using engine::CommandStep;
+    using nlohmann::json;
+    engine::StandardCommands::Register(
+        driver_, [this](const engine::InputEvent& event) { HandleInput(event); },
+        [this]() -> std::string {
+            if (permissions_->OpenDialog()) {
+                return "a permission dialog is open (answer it with the permission command)";
+            }
+            return {};
+        });
+    driver_.RegisterCommand("advance", [this](const json& c) {
+        const auto seconds = c.find("seconds");
+        if (seconds == c.end() || !seconds->is_number() || !std::isfinite(seconds->get<double>()) ||
+            seconds->get<double>() < 0.0) {
+            return CommandStep::Error("advance needs \"seconds\" (a number of 0 or more)");
+        }
+        return CommandStep::AfterSeconds(seconds->get<double>(), [] {
+            return CommandStep::Answer(json{{"time", engine::Time::unscaledTimeAsDouble()},
+                                            {"frame", engine::Time::frameCount()}});
+        });
+    });
+    driver_.RegisterCommand("frames", [](const json& c) {
+        const auto count = c.find("count");
+        if (count == c.end() || !count->is_number_integer() || count->get<long long>() < 0 ||
+            count->get<long long>() > 1000000) {
+            return CommandStep::Error("frames needs \"count\" (a whole number from 0 to 1000000)");
+        }
+        return CommandStep::AfterFrames(count->get<int>(), [] {
+            return CommandStep::Answer(json{{"time", engine::Time::unscaledTimeAsDouble()},
+                                            {"frame", engine::Time::frameCount()}});
+        });
+    });
+    driver_.RegisterCommand("screenshot", [this](const json& c) {
+        const auto file = c.find("file");
+        if (file == c.end() || !file->is_string() || file->get<std::string>().empty()) {
+            return CommandStep::Error("screenshot needs \"file\"");
+        }
+        std::string error;
+        const std::filesystem::path path{file->get<std::string>()};
+        if (!SaveScreenshot(path, error)) {
+            return CommandStep::Error(error);
+        }
+        return CommandStep::Answer(json{{"file", std::filesystem::absolute(path).string()},
+                                        {"width", options_.device.widthPixels},
+                                        {"height", options_.device.heightPixels}});
+    });
+    driver_.RegisterCommand("permission", [this](const json& c) {
+        const auto answer = c.find("answer");
+        if (answer == c.end() || !answer->is_string() ||
+            (answer->get<std::string>() != "allow" && answer->get<std::string>() != "deny")) {
+            return CommandStep::Error("permission needs \"answer\": \"allow\" or \"deny\"");
+        }
+        // A request made during the last frame opens its dialog at the start
+        // of the next one; give it that frame.
+        if (!permissions_->OpenDialog()) {
+            return CommandStep::Error("no permission dialog is open");
+        }
+        const std::string permission{*permissions_->OpenDialog()};
+        permissions_->Answer(answer->get<std::string>() == "allow");
+        return CommandStep::Answer(json{{"permission", permission}, {"answer", answer->get<std::string>()}});
+    });
+    driver_.RegisterCommand("permission.dialog", [this](const json&) {
+        const auto open = permissions_->OpenDialog();
+        return CommandStep::Answer(json{{"open", open.has_value()}, {"permission", open ? json(*open) : json()}});
+    });
+    driver_.RegisterCommand("quit", [this](const json&) {
+        lifecycle_->Quit();
+        return CommandStep::Answer();
+    });
+}
+
+}  // namespace platform

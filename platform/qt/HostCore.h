@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/automation/AutomationDriver.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/gui/InputEvent.h"
+#include "engine/render/DrawList.h"
+#include "platform/android/ApiLevel.h"
+#include "platform/android/DesktopPermissions.h"
+#include "platform/common/AppLifecycle.h"
+#include "platform/common/DeviceScreen.h"
+#include "platform/common/HostOptions.h"
+#include "platform/common/UrlOpener.h"
+#include "platform/qt/QtRenderServices.h"
+
+namespace platform {
+
+// What a window host and the headless host have in common: the engine with
+// its GUI and the drawing services, the platform services the screens reach
+// (screen, lifecycle, permissions, web addresses), the permission dialog
+// drawn over the frame, the automation driver with the standard commands,
+// screenshots, and the routing of input to the dialog or the app.
+// The host around it decides when frames run and where they are shown.
+// Needs a QGuiApplication. Main thread only.
+class HostCore {
+public:
+    struct Setup {
+        HostOptions options;
+        // The headless host passes a VirtualClock; the window a SteadyClock.
+        std::shared_ptr<engine::Clock> clock;
+        // Opens addresses: the desktop browser, or a recorder when headless.
+        std::shared_ptr<UrlOpener> urlOpener;
+        // Registers the scene builders with the new engine.
+        std::function<void()> registerScenes;
+        // The scene loaded when the options name none.
+        std::string defaultScene;
+        // Where driver answers go (standard output).
+        engine::AutomationDriver::Output driverOutput;
+    };
+
+    explicit HostCore(Setup setup);
+    ~HostCore();
+    HostCore(const HostCore&) = delete;
+    HostCore& operator=(const HostCore&) = delete;
+
+    // Loads the first scene; false (and a log line) when no builder has its name.
+    bool Start();
+    // One frame: the permission dialog's turn, the engine's frame, then the
+    // driver's waits.
+    void RunFrame();
+    // Ends the app: OnApplicationQuit reaches every behaviour and the
+    // preferences are saved. Runs once; later calls do nothing.
+    void Shutdown();
+
+    // Input from a person or the driver, in device pixels. While the
+    // permission dialog is open it takes the pointer and the back key.
+    void HandleInput(const engine::InputEvent& event);
+
+    // Paints the last frame (and the dialog) onto a painter; `pixels` is the
+    // image behind it when there is one.
+    void Paint(QPainter& painter, QImage* pixels, const CanvasPlacement& placement);
+    // The last frame at the device's resolution.
+    QImage RenderFrame();
+    // Saves the last frame as PNG (written aside, then renamed into place).
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+
+    engine::Engine& engine() { return *engine_; }
+    engine::AutomationDriver& driver() { return driver_; }
+    HostLifecycle& lifecycle() { return *lifecycle_; }
+    DesktopPermissions& permissions() { return *permissions_; }
+    DeviceScreen& screen() { return *screen_; }
+    QtRenderServices& render() { return *render_; }
+    const HostOptions& options() const { return options_; }
+    bool QuitRequested() const;
+    // The frame's list with the dialog on top, as painted.
+    const engine::DrawList& ComposedFrame();
+
+private:
+    void InstallPlatformServices(const std::shared_ptr<UrlOpener>& urlOpener);
+    void RegisterHostCommands();
+
+    HostOptions options_;
+    std::string defaultScene_;
+    std::shared_ptr<engine::Clock> clock_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::shared_ptr<DeviceScreen> screen_;
+    std::shared_ptr<HostLifecycle> lifecycle_;
+    std::shared_ptr<DesktopPermissions> permissions_;
+    std::shared_ptr<ApiLevelSetting> apiLevel_;
+    std::unique_ptr<QtRenderServices> render_;
+    engine::AutomationDriver driver_;
+    engine::DrawList composed_;
+    bool shutDown_{false};
+};
+
+}  // namespace platform

@@ -1,0 +1,200 @@
+#include "platform/qt/HostWindow.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "platform/qt/QtKeyMap.h"
+
+namespace platform {
+
+HostWindow::HostWindow(HostCore& core, bool automation) : core_{core}, automation_{automation} {
+    setSurfaceType(QSurface::RasterSurface);
+    setTitle(QStringLiteral("Kelvara"));
+    backingStore_ = std::make_unique<QBackingStore>(this);
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+    QObject::connect(this, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        core_.lifecycle().SetPaused(state == Qt::WindowMinimized);
+    });
+    QObject::connect(this, &QWindow::activeChanged, this, [this] {
+        if (isActive()) {
+            wasActive_ = true;
+        }
+        if (wasActive_) {
+            core_.lifecycle().SetWindowFocused(isActive());
+        }
+    });
+    if (automation_) {
+        reader_ = std::make_unique<StdinLineReader>();
+        reader_->Start();
+    }
+}
+
+HostWindow::~HostWindow() = default;
+
+void HostWindow::Begin() {
+    const int w{core_.options().device.widthPixels};
+    const int h{core_.options().device.heightPixels};
+    float scale{1.0F};
+    if (const QScreen* s = screen()) {
+        const QRect available{s->availableGeometry()};
+        scale = std::min({1.0F, 0.9F * static_cast<float>(available.width()) / static_cast<float>(w),
+                          0.9F * static_cast<float>(available.height()) / static_cast<float>(h)});
+    }
+    resize(static_cast<int>(std::lround(static_cast<float>(w) * scale)),
+           static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+    show();
+    nextFrameAt_ = core_.engine().clock().Now();
+    timer_.start(0);
+}
+
+QImage HostWindow::GrabWindow() const {
+    if (QScreen* s = screen()) {
+        return s->grabWindow(winId()).toImage();
+    }
+    return QImage{};
+}
+
+void HostWindow::Tick() {
+    if (reader_) {
+        while (const auto line = reader_->TakeLine()) {
+            core_.driver().Submit(*line);
+        }
+        if (reader_->AtEnd() && !core_.driver().Busy() && !core_.driver().HasQueuedLines()) {
+            core_.lifecycle().Quit();
+        }
+    }
+    // A minimised app is paused: its frames stop, the driver's waits too.
+    if (!core_.lifecycle().IsPaused()) {
+        core_.RunFrame();
+        PaintNow();
+    }
+    if (core_.QuitRequested()) {
+        close();
+        QCoreApplication::quit();
+        return;
+    }
+    ScheduleNextFrame();
+}
+
+void HostWindow::ScheduleNextFrame() {
+    const int rate{engine::Application::targetFrameRate()};
+    const double step{1.0 / static_cast<double>(rate > 0 ? rate : DefaultFrameRate)};
+    const double now{core_.engine().clock().Now()};
+    nextFrameAt_ += step;
+    // After a stall (a long frame, a debugger) pace from now instead of
+    // running the missed frames back to back.
+    if (nextFrameAt_ < now - 4.0 * step) {
+        nextFrameAt_ = now;
+    }
+    const double waitMs{std::max(0.0, (nextFrameAt_ - now) * 1000.0)};
+    timer_.start(static_cast<int>(std::floor(waitMs)));
+}
+
+CanvasPlacement HostWindow::Placement() const {
+    const qreal ratio{devicePixelRatio()};
+    return CanvasPlacement::Fit(core_.options().device.widthPixels, core_.options().device.heightPixels,
+                                static_cast<int>(std::lround(width() * ratio)),
+                                static_cast<int>(std::lround(height() * ratio)));
+}
+
+engine::Vector2 HostWindow::ToDevice(const QPointF& windowPoint) const {
+    const qreal ratio{devicePixelRatio()};
+    return Placement().Unmap(engine::Vector2{static_cast<float>(windowPoint.x() * ratio),
+                                             static_cast<float>(windowPoint.y() * ratio)});
+}
+
+void HostWindow::PaintNow() {
+    if (!isExposed()) {
+        return;
+    }
+    const QRect area{0, 0, width(), height()};
+    backingStore_->beginPaint(area);
+    QPaintDevice* device{backingStore_->paintDevice()};
+    auto* image = dynamic_cast<QImage*>(device);
+    // Paint in the back buffer's own pixels, so the rasterisers and QPainter
+    // agree on a high-density screen too.
+    const qreal ratio{image != nullptr ? image->devicePixelRatio() : 1.0};
+    if (image != nullptr) {
+        image->setDevicePixelRatio(1.0);
+    }
+    {
+        QPainter painter{device};
+        painter.fillRect(QRect{QPoint{0, 0}, image != nullptr ? image->size() : area.size()}, Qt::black);
+        core_.Paint(painter, image, Placement());
+    }
+    if (image != nullptr) {
+        image->setDevicePixelRatio(ratio);
+    }
+    backingStore_->endPaint();
+    backingStore_->flush(area);
+}
+
+bool HostWindow::event(QEvent* e) {
+    if (e->type() == QEvent::Close) {
+        core_.lifecycle().Quit();
+    }
+    return QWindow::event(e);
+}
+
+void HostWindow::exposeEvent(QExposeEvent*) {
+    PaintNow();
+}
+
+void HostWindow::resizeEvent(QResizeEvent*) {
+    backingStore_->resize(size());
+    PaintNow();
+}
+
+void HostWindow::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        core_.HandleInput(engine::InputEvent::PointerDown(ToDevice(e->position())));
+    }
+}
+
+void HostWindow::mouseMoveEvent(QMouseEvent* e) {
+    core_.HandleInput(engine::InputEvent::PointerMove(ToDevice(e->position())));
+}
+
+void HostWindow::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        core_.HandleInput(engine::InputEvent::PointerUp(ToDevice(e->position())));
+    }
+}
+
+void HostWindow::wheelEvent(QWheelEvent* e) {
+    const QPoint angle{e->angleDelta()};
+    core_.HandleInput(engine::InputEvent::Scroll(
+        ToDevice(e->position()), engine::Vector2{static_cast<float>(angle.x()) / 120.0F,
+                                                 static_cast<float>(angle.y()) / 120.0F}));
+}
+
+void HostWindow::keyPressEvent(QKeyEvent* e) {
+    const engine::KeyCode key{KeyCodeFromQt(e->key())};
+    if (key != engine::KeyCode::None && !e->isAutoRepeat()) {
+        core_.HandleInput(engine::InputEvent::KeyDown(key));
+    }
+    const QString text{e->text()};
+    if (!text.isEmpty() && text.at(0).isPrint()) {
+        core_.HandleInput(engine::InputEvent::Text(text.toStdString()));
+    }
+}
+
+void HostWindow::keyReleaseEvent(QKeyEvent* e) {
+    const engine::KeyCode key{KeyCodeFromQt(e->key())};
+    if (key != engine::KeyCode::None && !e->isAutoRepeat()) {
+        core_.HandleInput(engine::InputEvent::KeyUp(key));
+    }
+}
+
+}  // namespace platform

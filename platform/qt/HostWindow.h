@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QBackingStore>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+
+#include "platform/qt/HostCore.h"
+#include "platform/qt/StdinLineReader.h"
+
+namespace platform {
+
+// The desktop window: shows the device's canvas scaled to fit (letterboxed,
+// centred), runs the engine's frames paced to the app's target frame rate,
+// turns mouse, wheel and keys into the engine's input, minimise and restore
+// into pause and resume, window activation into focus, and closing into
+// quit. With the driver on, standard input is read on a thread and each
+// frame runs the lines that came in. Main thread only.
+class HostWindow final : public QWindow {
+public:
+    // The frame rate used while the app has set none.
+    static constexpr int DefaultFrameRate{60};
+
+    HostWindow(HostCore& core, bool automation);
+    ~HostWindow() override;
+
+    // Shows the window at a size that fits the screen and starts the frames.
+    void Begin();
+    // The window as the window system shows it (a grab of the screen).
+    QImage GrabWindow() const;
+
+protected:
+    bool event(QEvent* e) override;
+    void exposeEvent(QExposeEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    void Tick();
+    void ScheduleNextFrame();
+    void PaintNow();
+    engine::Vector2 ToDevice(const QPointF& windowPoint) const;
+    CanvasPlacement Placement() const;
+
+    HostCore& core_;
+    bool automation_;
+    std::unique_ptr<QBackingStore> backingStore_;
+    QTimer timer_;
+    double nextFrameAt_{0.0};
+    std::unique_ptr<StdinLineReader> reader_;
+    // Window systems without a window manager never activate a window; the
+    // app keeps its focus until the window has been active once and lost it.
+    bool wasActive_{false};
+};
+
+}  // namespace platform

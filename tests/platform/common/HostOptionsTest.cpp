@@ -1,0 +1,54 @@
+#include "platform/common/HostOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(HostOptionsTest, ReadsEveryOption) {
+    const auto parsed = HostOptions::Parse({"--device", "phone", "--headless", "--automation", "--scene", "gallery",
+                                            "--data-dir", "/tmp/k", "--permissions", "deny", "--api-level", "30",
+                                            "--frames", "12", "--screenshot", "shot.png"});
+    ASSERT_TRUE(std::holds_alternative<HostOptions>(parsed)) << std::get<std::string>(parsed);
+    const auto& o = std::get<HostOptions>(parsed);
+    EXPECT_EQ(o.device.name, "phone");
+    EXPECT_EQ(o.device.widthPixels, 2400);
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.automation);
+    EXPECT_EQ(o.scene, "gallery");
+    EXPECT_EQ(o.dataDir, "/tmp/k");
+    EXPECT_EQ(o.permissions, PermissionMode::Deny);
+    EXPECT_EQ(o.apiLevel, 30);
+    EXPECT_EQ(o.frames, 12);
+    EXPECT_EQ(o.screenshot, "shot.png");
+
+    const auto defaults = std::get<HostOptions>(HostOptions::Parse({}));
+    EXPECT_EQ(defaults.device.name, "tablet");
+    EXPECT_EQ(defaults.permissions, PermissionMode::Ask);
+    EXPECT_FALSE(defaults.frames.has_value());
+}
+
+TEST(HostOptionsTest, RejectsWhatItCannotRead) {
+    static const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--device", "watch"}, "unknown device: watch (tablet or phone)"},
+        {{"--device"}, "--device needs a value"},
+        {{"--permissions", "maybe"}, "unknown permission mode: maybe (ask, deny or grant)"},
+        {{"--frames", "-3"}, "bad frame count: -3"},
+        {{"--frames", "7x"}, "bad frame count: 7x"},
+        {{"--seconds", "nan"}, "bad seconds: nan"},
+        {{"--api-level", "0"}, "bad API level: 0"},
+        {{"--fullscreen"}, "unknown option: --fullscreen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const auto parsed = HostOptions::Parse(c.args);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+        EXPECT_EQ(std::get<std::string>(parsed), c.error);
+    }
+}
+
+}  // namespace
+}  // namespace platform
