@@ -99,6 +99,8 @@ Toggle& GuiFactory::CreateToggle(GameObject& parent, std::string name, std::stri
 
     Text& text{Label(object, std::move(label), 30, TextAnchor::MiddleLeft)};
     text.rectTransform().StretchToParent(65.0F, 0.0F, 0.0F, 0.0F);
+    // The label is part of the tap target, as people expect of a check box.
+    text.raycastTarget = true;
 
     toggle->targetGraphic = &box;
     toggle->graphic = &mark;
