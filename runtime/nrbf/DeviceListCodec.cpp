@@ -202,6 +202,7 @@ public:
             Reject(library.offset, "unexpected library \"" + library.name + "\"");
         }
         libraryId_ = library.id;
+        deviceInfo_ = DeviceInfo(libraryId_);
         const ObjectRecord& root = doc_.Root();
         ExpectClass(root, RootInfo(libraryId_));
         Visit(doc_.root);
@@ -236,6 +237,10 @@ private:
         if (record.kind != ObjectRecord::Kind::Class) {
             Reject(record.offset, "expected a " + expected.name + " record");
         }
+        // Records that share their class record's metadata (ClassWithId) need one check.
+        if (record.classInfo == checkedDeviceInfo_ && &expected == &deviceInfo_) {
+            return;
+        }
         const ClassInfo& info = doc_.ClassOf(record);
         if (info.name != expected.name) {
             Reject(record.offset, "unexpected class \"" + info.name + "\" where " + expected.name + " belongs");
@@ -243,6 +248,9 @@ private:
         if (info.system != expected.system || info.libraryId != expected.libraryId ||
             info.memberNames != expected.memberNames || info.memberTypes != expected.memberTypes) {
             Reject(record.offset, "class " + expected.name + " does not have the expected members and types");
+        }
+        if (&expected == &deviceInfo_) {
+            checkedDeviceInfo_ = record.classInfo;
         }
     }
 
@@ -298,7 +306,7 @@ private:
             return recordOf_[object];
         }
         const ObjectRecord& record = doc_.objects[object];
-        ExpectClass(record, DeviceInfo(libraryId_));
+        ExpectClass(record, deviceInfo_);
         Visit(object);
         DeviceRecord device{};
         device.address = Text(record.members[0]);
@@ -318,6 +326,8 @@ private:
     std::vector<bool> visited_;
     std::vector<std::uint32_t> recordOf_;
     std::int32_t libraryId_{0};
+    ClassInfo deviceInfo_;
+    std::uint32_t checkedDeviceInfo_{kNoRecord};
     DeviceListDocument out_;
 };
 

@@ -159,7 +159,7 @@ struct Library {
 struct NrbfDocument {
     std::int32_t rootId{0};
     std::uint32_t root{0};  // index of the root object
-    std::deque<ObjectRecord> objects;
+    std::vector<ObjectRecord> objects;
     std::deque<ClassInfo> classes;
     std::vector<Library> libraries;
     std::size_t endOffset{0};  // the offset just past MessageEnd; later bytes are not part of the stream

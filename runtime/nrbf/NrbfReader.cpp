@@ -42,16 +42,19 @@ struct PendingReference {
 };
 
 struct IdEntry {
-    bool library{false};
+    enum class Kind : std::uint8_t { None, Object, Library };
+    Kind kind{Kind::None};
     std::uint32_t index{0};
 };
 
 class Parser {
 public:
     Parser(std::span<const std::uint8_t> data, std::size_t start, const ReaderLimits& limits)
-        : in_{data, start}, limits_{limits} {}
+        : in_{data, start}, limits_{limits}, dataSize_{data.size()} {}
 
     NrbfDocument Run() {
+        // About one object per dozen bytes in the files of this application; a guess that saves most regrowth.
+        doc_.objects.reserve(std::min(in_.Remaining() / 12, limits_.maxObjects));
         ReadHeader();
         for (;;) {
             const std::size_t at = in_.Offset();
@@ -132,12 +135,33 @@ private:
         }
     }
 
+    // Ids up to the stream's size (all of them in files the formatters write) live in a vector that grows with
+    // them; others, and negative ones, in a map.
+    IdEntry* FindId(std::int32_t id) {
+        if (id > 0 && static_cast<std::size_t>(id) < denseIds_.size()) {
+            IdEntry& entry = denseIds_[static_cast<std::size_t>(id)];
+            return entry.kind == IdEntry::Kind::None ? nullptr : &entry;
+        }
+        const auto it = sparseIds_.find(id);
+        return it == sparseIds_.end() ? nullptr : &it->second;
+    }
+
     void RegisterId(std::int32_t id, std::size_t at, bool library, std::uint32_t index) {
         if (id == 0) {
             Fail(at, "id 0 is not a valid id");
         }
-        if (!ids_.emplace(id, IdEntry{library, index}).second) {
+        if (FindId(id) != nullptr) {
             Fail(at, "duplicate id " + std::to_string(id));
+        }
+        const IdEntry entry{library ? IdEntry::Kind::Library : IdEntry::Kind::Object, index};
+        if (id > 0 && static_cast<std::size_t>(id) <= dataSize_) {
+            const auto slot = static_cast<std::size_t>(id);
+            if (slot >= denseIds_.size()) {
+                denseIds_.resize(std::min(dataSize_ + 1, std::max(slot + 1, denseIds_.size() * 2)));
+            }
+            denseIds_[slot] = entry;
+        } else {
+            sparseIds_.emplace(id, entry);
         }
     }
 
@@ -154,8 +178,8 @@ private:
     }
 
     void RequireLibrary(std::int32_t id, std::size_t at, std::string_view what) {
-        const auto it = ids_.find(id);
-        if (it == ids_.end() || !it->second.library) {
+        const IdEntry* entry = FindId(id);
+        if (entry == nullptr || entry->kind != IdEntry::Kind::Library) {
             Fail(at, std::string{what} + " names library id " + std::to_string(id) + ", which is not defined before it");
         }
     }
@@ -227,7 +251,7 @@ private:
         if (type != RecordType::ClassWithId) {
             classInfoById_[id] = infoIndex;
         }
-        // The deque keeps this reference valid while nested records add classes.
+        // The deque of classes keeps this reference valid while nested records add classes.
         const ClassInfo& info = doc_.classes[infoIndex];
         const std::size_t count = info.memberTypes.size();
         if (count > in_.Remaining()) {
@@ -480,25 +504,25 @@ private:
 
     void Resolve() {
         for (const PendingReference& p : pending_) {
-            const auto it = ids_.find(p.id);
-            if (it == ids_.end()) {
+            const IdEntry* entry = FindId(p.id);
+            if (entry == nullptr) {
                 Fail(p.offset, "a reference to id " + std::to_string(p.id) + ", which no record defines");
             }
-            if (it->second.library) {
+            if (entry->kind == IdEntry::Kind::Library) {
                 Fail(p.offset, "a reference to id " + std::to_string(p.id) + ", which is a library");
             }
             ObjectRecord& owner = doc_.objects[p.owner];
             Value& slot = p.element ? owner.elements[p.slot] : owner.members[p.slot];
-            slot.object = it->second.index;
+            slot.object = entry->index;
         }
     }
 
     void FindRoot() {
-        const auto it = ids_.find(doc_.rootId);
-        if (it == ids_.end() || it->second.library) {
+        const IdEntry* entry = FindId(doc_.rootId);
+        if (entry == nullptr || entry->kind != IdEntry::Kind::Object) {
             Fail(doc_.endOffset - 1, "the root id " + std::to_string(doc_.rootId) + " names no object");
         }
-        doc_.root = it->second.index;
+        doc_.root = entry->index;
     }
 
     bool Fits(const MemberType& type, const ObjectRecord& target) const {
@@ -533,30 +557,24 @@ private:
         return false;
     }
 
-    void CheckValue(const MemberType& type, const Value& value, const ObjectRecord& owner, const std::string& where) {
-        if (value.kind != Value::Kind::Object) {
-            return;  // nulls fit every reference type; primitives were read by their declared type
-        }
-        if (!Fits(type, doc_.objects[value.object])) {
-            Fail(owner.offset, where + " holds a value that does not fit its declared type");
-        }
-    }
-
+    // Nulls fit every reference type and primitives were read by their declared type, so only objects are
+    // checked, whether they were written inline or reached through a reference.
     void CheckTypes() {
         for (const ObjectRecord& record : doc_.objects) {
             if (record.kind == ObjectRecord::Kind::Class) {
                 const ClassInfo& info = doc_.classes[record.classInfo];
                 for (std::size_t i = 0; i < record.members.size(); ++i) {
                     const Value& v = record.members[i];
-                    if (v.kind == Value::Kind::Object) {
-                        CheckValue(info.memberTypes[i], v, record,
-                                   "member " + Quote(info.memberNames[i]) + " of class " + Quote(info.name));
+                    if (v.kind == Value::Kind::Object && !Fits(info.memberTypes[i], doc_.objects[v.object])) {
+                        Fail(record.offset, "member " + Quote(info.memberNames[i]) + " of class " + Quote(info.name) +
+                                                " holds a value that does not fit its declared type");
                     }
                 }
             } else if (record.kind == ObjectRecord::Kind::Array) {
                 for (const Value& v : record.elements) {
-                    if (v.kind == Value::Kind::Object) {
-                        CheckValue(record.elementType, v, record, "an item of array " + std::to_string(record.id));
+                    if (v.kind == Value::Kind::Object && !Fits(record.elementType, doc_.objects[v.object])) {
+                        Fail(record.offset, "an item of array " + std::to_string(record.id) +
+                                                " holds a value that does not fit its declared type");
                     }
                 }
             }
@@ -566,7 +584,9 @@ private:
     NrbfByteReader in_;
     ReaderLimits limits_;
     NrbfDocument doc_;
-    std::unordered_map<std::int32_t, IdEntry> ids_;
+    std::size_t dataSize_{0};
+    std::vector<IdEntry> denseIds_;
+    std::unordered_map<std::int32_t, IdEntry> sparseIds_;
     std::unordered_map<std::int32_t, std::uint32_t> classInfoById_;
     std::vector<PendingReference> pending_;
     std::int64_t elementsUsed_{0};
