@@ -42,8 +42,8 @@ void MeshGraphic::Populate(GraphicDrawContext& context) {
     }
     if (badIndex && !reportedBadIndex_) {
         reportedBadIndex_ = true;
-        Log::Warning(runtime::Format("Mesh {0} of {1} has triangle indices outside its {2} vertices", m.name,
-                                     gameObject().name(), vertexCount));
+        Log::Warning(runtime::Format("The mesh on {0} has triangle indices outside its {1} vertices",
+                                     gameObject().Path(), vertexCount));
     }
 }
 
