@@ -73,6 +73,12 @@ std::shared_ptr<AsyncOperation> SceneSystem::LoadSceneAsync(std::string_view nam
 
 std::shared_ptr<AsyncOperation> SceneSystem::UnloadSceneAsync(Scene& scene) {
     auto operation = std::make_shared<AsyncOperation>(scene.name());
+    if (&scene == persistent_.get()) {
+        Log::Error("Scene '" + scene.name() + "' cannot be unloaded: it holds the persistent objects");
+        operation->done_ = true;
+        operation->failed_ = true;
+        return operation;
+    }
     Request request;
     request.kind = Request::Kind::Unload;
     request.name = scene.name();

@@ -134,6 +134,15 @@ TEST_F(SceneTest, AnAsyncLoadTakesAtLeastOneFrameAndReportsTheScene) {
     EXPECT_TRUE(unload->isDone());
     // The start-up scene is a scene like the others.
     EXPECT_EQ(events, (Journal{"unloaded Untitled", "loaded First single", "loaded Menu additive", "unloaded Menu"}));
+
+    // Neither the last loaded scene nor the persistent one can be unloaded.
+    auto last = SceneManager::UnloadSceneAsync("First");
+    auto persistent = SceneManager::UnloadSceneAsync(*SceneManager::GetSceneByName("DontDestroyOnLoad"));
+    RunFrame();
+    EXPECT_TRUE(last->failed());
+    EXPECT_TRUE(persistent->failed());
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "First");
+    EXPECT_NE(Manager::instance(), nullptr);
 }
 
 TEST_F(SceneTest, ALoadRequestedDuringAFrameHappensAtItsEnd) {
