@@ -259,8 +259,15 @@ Result<TimeSpan> TimeSpan::Parse(std::string_view text) {
             return failure;
         }
     }
-    const std::int64_t ticks = days * TicksPerDay + hours * TicksPerHour + minutes * TicksPerMinute +
-                               seconds * TicksPerSecond + fraction;
+    if (days > MaxValue.Days()) {
+        return failure;
+    }
+    std::int64_t ticks{0};
+    if (__builtin_add_overflow(days * TicksPerDay,
+                               hours * TicksPerHour + minutes * TicksPerMinute + seconds * TicksPerSecond + fraction,
+                               &ticks)) {
+        return failure;
+    }
     return TimeSpan{negative ? -ticks : ticks};
 }
 

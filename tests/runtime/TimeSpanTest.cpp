@@ -110,6 +110,9 @@ TEST(TimeSpan, Parse) {
         {"abc", false, 0},
         {"", false, 0},
         {"10:", false, 0},
+        {"10675199.02:48:05", true, TimeSpan(10675199, 2, 48, 5).Ticks()},
+        {"99999999", false, 0},
+        {"10675199.23:59:59", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
