@@ -209,11 +209,10 @@ void Android_BLE::init(const std::string& objectName) {
     }
 
     auto handOverProxies = [](const std::shared_ptr<platform::VessaPlugin>& plugin) {
-        plugin->bluetoothInitialization(std::make_shared<HBXFunctionsCallBackInterface>(),
-                                        std::make_shared<scanCallBackInterface>(),
-                                        std::make_shared<connectionCallBackInterface>(),
-                                        std::make_shared<Android_EEG::EEGDelegateInterface>(),
-                                        std::make_shared<Android_EEG::MageneDelegateInterface>());
+        plugin->bluetoothInitialization(
+            std::make_shared<HBXFunctionsCallBackInterface>(), std::make_shared<scanCallBackInterface>(),
+            std::make_shared<connectionCallBackInterface>(), std::make_shared<Android_EEG::EEGDelegateInterface>(),
+            std::make_shared<Android_EEG::MageneDelegateInterface>());
     };
 
     // 9. Create the plugin and hand it the proxies on the Android UI thread.
@@ -224,14 +223,14 @@ void Android_BLE::init(const std::string& objectName) {
             plugin->setContext(blePluginContext());
             plugin->setGameObject(objectName);
         }
+        auto uiTask = [handOverProxies] {
+            if (auto plugin = blePlugin()) {
+                handOverProxies(plugin);
+            }
+        };
         if (!bridge) {
             failure = "no Java bridge to reach the Android UI thread";
-        } else if (auto posted = bridge->RunOnUiThread(blePluginContext(), [handOverProxies] {
-                       if (auto plugin = blePlugin()) {
-                           handOverProxies(plugin);
-                       }
-                   });
-                   !posted) {
+        } else if (auto posted = bridge->RunOnUiThread(blePluginContext(), uiTask); !posted) {
             failure = posted.error();
         }
     } else {

@@ -89,7 +89,9 @@ void BLEController::addBTDeviceConnectionDelegate(EEGStringCallBack callback) {
     btConnectionStatusCallBack.Set(std::move(callback));
 }
 
-void BLEController::putCompletedBTInit(EEGStringCallBack callback) { callBLE_BTDoneInitDelegate.Set(std::move(callback)); }
+void BLEController::putCompletedBTInit(EEGStringCallBack callback) {
+    callBLE_BTDoneInitDelegate.Set(std::move(callback));
+}
 
 void BLEController::putBLE_SetDeviceConnectStatus(EEGStringCallBack callback) {
     callBLE_SetDeviceConnectStatusDelegate.Set(std::move(callback));
@@ -230,6 +232,8 @@ void BLEController::connectionBroken(const std::string& address, int /*type*/) {
     callBLE_SetDeviceNotConnectStatusDelegate.Invoke(address);
 }
 
-void BLEController::connectionErrorLog(const std::string& error) { errorLogCallBack.Invoke("Connection Error " + error); }
+void BLEController::connectionErrorLog(const std::string& error) {
+    errorLogCallBack.Invoke("Connection Error " + error);
+}
 
 }  // namespace HBX_SDK_ANDROID

@@ -76,35 +76,81 @@ void EEGController::resetInstance() {
     shared.instance.reset();
 }
 
-void EEGController::assignAttentionDelegate(btFloatCallback callback) { btAttentionValueDelegate.Set(std::move(callback)); }
-void EEGController::assignRelaxationDelegate(btFloatCallback callback) { btRelaxationValueDelegate.Set(std::move(callback)); }
-void EEGController::assignMentalWorkloadDelegate(btFloatCallback callback) { btMentalWLValueDelegate.Set(std::move(callback)); }
-void EEGController::assignABDTDelegate(btFloat2DArrayCallback callback) { btABDTValueDelegate.Set(std::move(callback)); }
-void EEGController::assignABDTRawDelegate(btFloat2DArrayCallback callback) { btABDTRawValueDelegate.Set(std::move(callback)); }
-void EEGController::assignABDTNormDelegate(btFloat2DArrayCallback callback) { btABDTNormValueDelegate.Set(std::move(callback)); }
+void EEGController::assignAttentionDelegate(btFloatCallback callback) {
+    btAttentionValueDelegate.Set(std::move(callback));
+}
+void EEGController::assignRelaxationDelegate(btFloatCallback callback) {
+    btRelaxationValueDelegate.Set(std::move(callback));
+}
+void EEGController::assignMentalWorkloadDelegate(btFloatCallback callback) {
+    btMentalWLValueDelegate.Set(std::move(callback));
+}
+void EEGController::assignABDTDelegate(btFloat2DArrayCallback callback) {
+    btABDTValueDelegate.Set(std::move(callback));
+}
+void EEGController::assignABDTRawDelegate(btFloat2DArrayCallback callback) {
+    btABDTRawValueDelegate.Set(std::move(callback));
+}
+void EEGController::assignABDTNormDelegate(btFloat2DArrayCallback callback) {
+    btABDTNormValueDelegate.Set(std::move(callback));
+}
 void EEGController::assignRawDataDelegate(btIntArrayCallback callback) { btRawValueDelegate.Set(std::move(callback)); }
-void EEGController::assignRawDataDelegateFloat(btFloatArrayCallback callback) { btRawValueFloatDelegate.Set(std::move(callback)); }
-void EEGController::assignRawDataDelegate200ms(btFloatArrayCallback callback) { btRawValue200msDelegate.Set(std::move(callback)); }
-void EEGController::assignFilteredDataDelegate(btFloatArrayCallback callback) { btFilteredValueFloatDelegate.Set(std::move(callback)); }
-void EEGController::assignChannelStatusDelegate(btBoolArrayCallback callback) { btChannelOkDelegate.Set(std::move(callback)); }
-void EEGController::assignGoodConnectionCheckDelegate(btBoolCallback callback) { btConnectionStatusDelegate.Set(std::move(callback)); }
-void EEGController::assignSignalReadyStatusDelegate(btBoolCallback callback) { btSignalReadyStatusDelegate.Set(std::move(callback)); }
+void EEGController::assignRawDataDelegateFloat(btFloatArrayCallback callback) {
+    btRawValueFloatDelegate.Set(std::move(callback));
+}
+void EEGController::assignRawDataDelegate200ms(btFloatArrayCallback callback) {
+    btRawValue200msDelegate.Set(std::move(callback));
+}
+void EEGController::assignFilteredDataDelegate(btFloatArrayCallback callback) {
+    btFilteredValueFloatDelegate.Set(std::move(callback));
+}
+void EEGController::assignChannelStatusDelegate(btBoolArrayCallback callback) {
+    btChannelOkDelegate.Set(std::move(callback));
+}
+void EEGController::assignGoodConnectionCheckDelegate(btBoolCallback callback) {
+    btConnectionStatusDelegate.Set(std::move(callback));
+}
+void EEGController::assignSignalReadyStatusDelegate(btBoolCallback callback) {
+    btSignalReadyStatusDelegate.Set(std::move(callback));
+}
 void EEGController::assignACCDelegate(btFloatArrayCallback callback) { btAccValueDelegate.Set(std::move(callback)); }
-void EEGController::assignEEGImpedanceDelegate(btFloatArrayCallback callback) { btEEGImpedanceDelegate.Set(std::move(callback)); }
-void EEGController::assignCalibrationParametersDelegate(btFloatArrayCallback callback) { btCalibrationParametersDelegate.Set(std::move(callback)); }
-void EEGController::assignSPO2AndHeartRateDelegate(btIntArrayCallback callback) { btSPO2AndHeartRateDelegate.Set(std::move(callback)); }
+void EEGController::assignEEGImpedanceDelegate(btFloatArrayCallback callback) {
+    btEEGImpedanceDelegate.Set(std::move(callback));
+}
+void EEGController::assignCalibrationParametersDelegate(btFloatArrayCallback callback) {
+    btCalibrationParametersDelegate.Set(std::move(callback));
+}
+void EEGController::assignSPO2AndHeartRateDelegate(btIntArrayCallback callback) {
+    btSPO2AndHeartRateDelegate.Set(std::move(callback));
+}
 void EEGController::assignPPGDataDelegate(btIntArrayCallback callback) { btPPGValueDelegate.Set(std::move(callback)); }
 void EEGController::assignEEGEvokeDelegate(btIntCallback callback) { btEEGEvokeDelegate.Set(std::move(callback)); }
-void EEGController::assignEnvironmentDataDelegate(EEGStringCallBack callback) { btEnvironmentDataDelegate.Set(std::move(callback)); }
-void EEGController::assignDirectionDelegate(EEGStringCallBack callback) { btDirectionDelegate.Set(std::move(callback)); }
-void EEGController::assignCommandACKDelegate(EEGStringCallBack callback) { btCommandACKDelegate.Set(std::move(callback)); }
+void EEGController::assignEnvironmentDataDelegate(EEGStringCallBack callback) {
+    btEnvironmentDataDelegate.Set(std::move(callback));
+}
+void EEGController::assignDirectionDelegate(EEGStringCallBack callback) {
+    btDirectionDelegate.Set(std::move(callback));
+}
+void EEGController::assignCommandACKDelegate(EEGStringCallBack callback) {
+    btCommandACKDelegate.Set(std::move(callback));
+}
 void EEGController::assignFWVERDelegate(EEGStringCallBack callback) { btFWVERDelegate.Set(std::move(callback)); }
 void EEGController::assignMCUIDCallBack(EEGStringCallBack callback) { btMCIDCallback.Set(std::move(callback)); }
-void EEGController::assignKelvaraVersionCallBack(EEGStringCallBack callback) { btKelvaraVersionCallback.Set(std::move(callback)); }
-void EEGController::assignBatteryUpdateCallBack(EEGStringCallBack callback) { batteryCallBack.Set(std::move(callback)); }
-void EEGController::assignOTAResultDelegate(EEGStringCallBack callback) { btOTAResultDelegate.Set(std::move(callback)); }
-void EEGController::assignOTAUploadingProgressDelegate(btIntCallback callback) { btOTAUploadingProgressDelegate.Set(std::move(callback)); }
-void EEGController::assignMageneDataDelegate(btFloatArrayCallback callback) { btMageneDataDelegate.Set(std::move(callback)); }
+void EEGController::assignKelvaraVersionCallBack(EEGStringCallBack callback) {
+    btKelvaraVersionCallback.Set(std::move(callback));
+}
+void EEGController::assignBatteryUpdateCallBack(EEGStringCallBack callback) {
+    batteryCallBack.Set(std::move(callback));
+}
+void EEGController::assignOTAResultDelegate(EEGStringCallBack callback) {
+    btOTAResultDelegate.Set(std::move(callback));
+}
+void EEGController::assignOTAUploadingProgressDelegate(btIntCallback callback) {
+    btOTAUploadingProgressDelegate.Set(std::move(callback));
+}
+void EEGController::assignMageneDataDelegate(btFloatArrayCallback callback) {
+    btMageneDataDelegate.Set(std::move(callback));
+}
 
 void EEGController::EEG_StartReceiving() {
     Android_EEG::startStopEEG(true);

@@ -27,7 +27,8 @@ private:
 
 DesktopJavaBridge::StaticFieldClass::StaticFieldClass(std::string className) : name_{std::move(className)} {}
 
-JavaResult<std::shared_ptr<JavaObject>> DesktopJavaBridge::StaticFieldClass::GetStaticObjectField(std::string_view field) {
+JavaResult<std::shared_ptr<JavaObject>> DesktopJavaBridge::StaticFieldClass::GetStaticObjectField(
+    std::string_view field) {
     std::lock_guard lock{mutex_};
     auto it = fields_.find(field);
     if (it == fields_.end()) {

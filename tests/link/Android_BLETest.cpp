@@ -18,8 +18,9 @@ TEST_F(Android_BLETest, StartsThePluginAndHandsOverTheProxiesOnTheUiThread) {
     BLEController::getInstance()->initializeBT("HBX_BLE");
 
     // The plugin is created and told its context at once; the proxies wait for the UI thread.
-    EXPECT_EQ(plugin->Calls(), (std::vector<std::string>{"setContext(" + std::string{JavaBridge::kEngineActivityClassName} + ")",
-                                                         "setGameObject(HBX_BLE)"}));
+    EXPECT_EQ(plugin->Calls(),
+              (std::vector<std::string>{"setContext(" + std::string{JavaBridge::kEngineActivityClassName} + ")",
+                                        "setGameObject(HBX_BLE)"}));
     EXPECT_EQ(plugin->initializations, 0);
     EXPECT_EQ(bridge->PendingUiTasks(), 1u);
 
@@ -131,8 +132,9 @@ TEST_F(Android_BLETest, EachFailingStepIsLoggedAndTheNextStepRuns) {
          2},
         {"no Java bridge",
          [](Android_BLETest&) { JavaBridge::SetCurrent(nullptr); },
-         {"no Java bridge to find com.kelvara.engine.EnginePlayer", "no Java bridge to find com.kelvara.engine.EngineActivity",
-          "no engine class to read currentActivity from", "Android initializeBT() failed to get blePluginContext",
+         {"no Java bridge to find com.kelvara.engine.EnginePlayer",
+          "no Java bridge to find com.kelvara.engine.EngineActivity", "no engine class to read currentActivity from",
+          "Android initializeBT() failed to get blePluginContext",
           "no Java bridge to find com.talvik.HBXVessaAndroidPlugin.MainActivity",
           "Android initializeBT() failed to get plugin class"},
          HandOver::Never,

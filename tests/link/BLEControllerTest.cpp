@@ -60,7 +60,8 @@ TEST_F(BLEControllerTest, StatusListenersHearTheNewStatusBeforeTheAddressListene
     heard.clear();
     plugin->connection->connectionSucceed("BB", 1);
     plugin->connection->connectionBroken("AA", 0);
-    EXPECT_EQ(heard, (std::vector<std::string>{"status Connected", "succeeded BB", "status Not Connected", "broken AA"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"status Connected", "succeeded BB", "status Not Connected", "broken AA"}));
     EXPECT_EQ(controller->getCurrentConnectedDevices(), (std::vector<std::string>{"BB"}));
     // The last successful address stays; only the list follows breaks.
     EXPECT_EQ(controller->getCurrentConnectedDevice(), "BB");

@@ -193,20 +193,32 @@ TEST_F(EEGControllerTest, CallbacksWriteTheirLogLinesWithOrWithoutAListener) {
         {"raw int", [](auto& e, auto&) { e.EEG_GetRawData(Ints({1})); }, {"VessaDLL: EEG_GetData()"}},
         {"raw float", [](auto& e, auto&) { e.EEG_GetRawDataFloat(Floats({1})); }, {"VessaDLL: EEG_GetDataFloat()"}},
         {"filtered", [](auto& e, auto&) { e.EEG_GetFilteredData(Floats({1})); }, {"VessaDLL: EEG_GetFilteredData()"}},
-        {"channels", [](auto& e, auto&) { e.EEG_ChannelStatus(Bools({true, false, true, true})); },
+        {"channels",
+         [](auto& e, auto&) {
+             e.EEG_ChannelStatus(Bools({true, false, true, true}));
+         },
          {"EEG_ChannelStatus = True False True True"}},
-        {"calibration", [](auto& e, auto&) { e.EEG_GetCalibrationParameters(Floats({1.5f, 2.0f, 0.25f})); },
+        {"calibration",
+         [](auto& e, auto&) {
+             e.EEG_GetCalibrationParameters(Floats({1.5f, 2.0f, 0.25f}));
+         },
          {"VessaDLL: EEG_GetCalibrationParameters() Xgain=1.5 Ygain=2 Zgain=0.25"}},
-        {"spo2", [](auto& e, auto&) { e.GetSPO2AndHeartRate(Ints({98, 70, 1})); },
+        {"spo2",
+         [](auto& e, auto&) {
+             e.GetSPO2AndHeartRate(Ints({98, 70, 1}));
+         },
          {"VessaDLL: GetSPO2AndHeartRate() SPO2=98 HeartRate=70"}},
         {"ppg", [](auto& e, auto&) { e.PPG_GetRawData(Ints({5})); }, {"VessaDLL: PPG_GetData()"}},
         {"direction", [](auto& e, auto&) { e.EEG_GetDirection("UP"); }, {"VessaDLL: EEG_GetDirection() direction=UP"}},
-        {"ack", [](auto& e, auto&) { e.commandACK("COMMAND_DC_LEADOFF"); },
+        {"ack",
+         [](auto& e, auto&) { e.commandACK("COMMAND_DC_LEADOFF"); },
          {"VessaDLL: commandACK() result=COMMAND_DC_LEADOFF%"}},
         {"ota result", [](auto& e, auto&) { e.OTA_GetResult(std::nullopt); }, {"VessaDLL: OTA_GetResult() result=%"}},
-        {"ota progress", [](auto& e, auto&) { e.OTA_GetUploadingProgress(42); },
+        {"ota progress",
+         [](auto& e, auto&) { e.OTA_GetUploadingProgress(42); },
          {"VessaDLL: OTA_GetUploadingProgress() percentage=42%"}},
-        {"version", [](auto& e, auto&) { e.GetKelvaraVersion("KV2.0.1"); },
+        {"version",
+         [](auto& e, auto&) { e.GetKelvaraVersion("KV2.0.1"); },
          {"KelvaraDLL GetKelvaraVersion version=KV2.0.1"}},
         {"magene", [](auto&, auto& m) { m.MAG_Data("1>2>3>4"); }, {"HBX DLL: Received Magene data: 1>2>3>4"}},
     };
@@ -240,9 +252,9 @@ TEST_F(EEGControllerTest, ImpedanceSaysWhetherAnyoneListens) {
     eeg->EEG_GetImpedance(Floats({1, 2, 3, 4}));
     controller->assignEEGImpedanceDelegate([&](std::vector<float>) { order.push_back("listener"); });
     eeg->EEG_GetImpedance(Floats({1, 2, 3, 4}));
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"btEEGImpedanceDelegate == null:True", "VessaDLL: btEEGImpedanceDelegate()",
-                                                     "btEEGImpedanceDelegate == null:False",
-                                                     "VessaDLL: btEEGImpedanceDelegate()"}));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<std::string>{"btEEGImpedanceDelegate == null:True", "VessaDLL: btEEGImpedanceDelegate()",
+                                        "btEEGImpedanceDelegate == null:False", "VessaDLL: btEEGImpedanceDelegate()"}));
     EXPECT_EQ(order.size(), 1u);
 }
 
@@ -260,7 +272,9 @@ TEST_F(EEGControllerTest, The200msBlockLogsTheTimeSinceThePreviousBlock) {
 
 TEST_F(EEGControllerTest, TextsArePassedOnUnchangedAndNullBecomesEmpty) {
     std::vector<std::string> heard;
-    auto record = [&](const char* kind) { return [&heard, kind](const std::string& t) { heard.push_back(std::string{kind} + "=" + t); }; };
+    auto record = [&](const char* kind) {
+        return [&heard, kind](const std::string& t) { heard.push_back(std::string{kind} + "=" + t); };
+    };
     controller->assignEnvironmentDataDelegate(record("env"));
     controller->assignDirectionDelegate(record("dir"));
     controller->assignCommandACKDelegate(record("ack"));
@@ -336,10 +350,10 @@ TEST_F(EEGControllerTest, CommandsGoToThePlugin) {
     controller->OTAUpload("https://example.org/fw.bin");
     controller->OTACheckCRC();
     controller->FirmwareAutoUpdate("https://example.org/auto.bin");
-    EXPECT_EQ(plugin->Calls(), (std::vector<std::string>{"startStopEEG(True)", "startStopEEG(False)", "SetEEGData(1000)",
-                                                         "ChangeAttentionModel(3,2,1)",
-                                                         "OTAUpload(https://example.org/fw.bin,0)", "OTACheckCRC(0)",
-                                                         "FirmwareAutoUpdate(https://example.org/auto.bin,0)"}));
+    EXPECT_EQ(plugin->Calls(),
+              (std::vector<std::string>{"startStopEEG(True)", "startStopEEG(False)", "SetEEGData(1000)",
+                                        "ChangeAttentionModel(3,2,1)", "OTAUpload(https://example.org/fw.bin,0)",
+                                        "OTACheckCRC(0)", "FirmwareAutoUpdate(https://example.org/auto.bin,0)"}));
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"EEG_Start Android", "EEG_Stop Android"}));
 
     EXPECT_EQ(controller->GetEnvironmentData(0), "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14");

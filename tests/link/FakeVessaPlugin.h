@@ -53,7 +53,9 @@ public:
         Record("setContext(" + std::string{activity ? activity->className() : "null"} + ")");
         context = std::move(activity);
     }
-    void setGameObject(const platform::JavaString& objectName) override { Record("setGameObject(" + Show(objectName) + ")"); }
+    void setGameObject(const platform::JavaString& objectName) override {
+        Record("setGameObject(" + Show(objectName) + ")");
+    }
     void bluetoothInitialization(std::shared_ptr<platform::HBXFunctionsCallBackInterface> f,
                                  std::shared_ptr<platform::scanCallBackInterface> s,
                                  std::shared_ptr<platform::connectionCallBackInterface> c,
@@ -77,7 +79,9 @@ public:
         Record(runtime::Format("connectBT({0},{1})", Show(address), type));
     }
     void disconnectBT(const platform::JavaString& address) override { Record("disconnectBT(" + Show(address) + ")"); }
-    void grabInputCommand(const platform::JavaString& command) override { Record("grabInputCommand(" + Show(command) + ")"); }
+    void grabInputCommand(const platform::JavaString& command) override {
+        Record("grabInputCommand(" + Show(command) + ")");
+    }
     bool isBluetoothPermissionGranted() override {
         Record("isBluetoothPermissionGranted");
         return permission;
