@@ -42,12 +42,17 @@ TEST_F(BLEControllerTest, ConnectReportsConnectingBeforeThePluginAnswers) {
     EXPECT_EQ(controller->getCurrentConnectingDevice(), "AA:BB:CC");
     EXPECT_TRUE(log.Has("BT CONNECTION STATUS Connecting"));
 
+    // The plugin is asked first; the status follows without waiting for its answer.
+    std::vector<std::size_t> pluginCallsWhenHeard;
+    controller->addBTDeviceConnectionDelegate(
+        [&](const std::string&) { pluginCallsWhenHeard.push_back(plugin->Calls().size()); });
     controller->connectBT("11:22:33", 1);
     controller->disconnectBT("11:22:33");
+    EXPECT_EQ(pluginCallsWhenHeard, (std::vector<std::size_t>{2, 3}));
     EXPECT_EQ(plugin->Calls(),
               (std::vector<std::string>{"connectBT(AA:BB:CC,0)", "connectBT(11:22:33,1)", "disconnectBT(11:22:33)"}));
-    EXPECT_EQ(heard.back(), "status Not Connected");
     EXPECT_EQ(controller->getBTConnectionStatus(), "Not Connected");
+    EXPECT_TRUE(log.Has("BT CONNECTION STATUS Not Connected"));
 }
 
 TEST_F(BLEControllerTest, StatusListenersHearTheNewStatusBeforeTheAddressListeners) {
