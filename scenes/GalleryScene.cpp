@@ -164,6 +164,8 @@ void BuildControls(GameObject& root) {
         GameObject& toggle{Child(toggles, i == 0 ? "ToggleA" : "ToggleB")};
         Prefer(toggle, 220.0F, 64.0F);
         auto* t = toggle.AddComponent<engine::Toggle>();
+        // The whole row (box and label) takes the tap, as on a phone.
+        AddImage(toggle, Color::clear);
         GameObject& box{Child(toggle, "Box")};
         Place(box, 0.0F, 4.0F, 56.0F, 56.0F);
         Image& boxImage{AddImage(box, Panel, 10.0F)};

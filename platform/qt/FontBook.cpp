@@ -20,10 +20,14 @@ FontBook::FontBook() {
     using namespace engine;
     families_[std::string{FontKeys::Default}] = {LatinFamily, ThaiFamily, QStringLiteral("Noto Sans CJK SC")};
     families_[std::string{FontKeys::Thai}] = {LatinFamily, ThaiFamily};
-    families_[std::string{FontKeys::ChineseSimplified}] = {LatinFamily, QStringLiteral("Noto Sans CJK SC")};
-    families_[std::string{FontKeys::ChineseTraditional}] = {LatinFamily, QStringLiteral("Noto Sans CJK TC")};
-    families_[std::string{FontKeys::Japanese}] = {LatinFamily, QStringLiteral("Noto Sans CJK JP")};
-    families_[std::string{FontKeys::Korean}] = {LatinFamily, QStringLiteral("Noto Sans CJK KR")};
+    // The CJK face comes first: a Han character that the Latin face lacks
+    // would otherwise go to whichever CJK face the font cache found first,
+    // not the one in the list. The CJK faces have Latin letters of their own;
+    // Noto Sans serves the accented letters they lack.
+    families_[std::string{FontKeys::ChineseSimplified}] = {QStringLiteral("Noto Sans CJK SC"), LatinFamily};
+    families_[std::string{FontKeys::ChineseTraditional}] = {QStringLiteral("Noto Sans CJK TC"), LatinFamily};
+    families_[std::string{FontKeys::Japanese}] = {QStringLiteral("Noto Sans CJK JP"), LatinFamily};
+    families_[std::string{FontKeys::Korean}] = {QStringLiteral("Noto Sans CJK KR"), LatinFamily};
 }
 
 bool FontBook::IsInstalled(const QString& family) {

@@ -13,8 +13,8 @@
 namespace platform {
 
 // Turns the draw list's font keys into Qt fonts. Each key names a list of
-// families: Latin first, then the face of the script the key stands for, so
-// that every character finds its glyph by script (Thai in Noto Sans Thai,
+// families, the face of the script the key stands for and Noto Sans for
+// Latin, so that every character finds its glyph by script (Thai in Noto Sans Thai,
 // Han in the Chinese, Japanese or Korean form the language expects, never the
 // one the process locale would pick). A key that is not one of the standard
 // ones is taken as a family name; if no such family is installed the key is
