@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneEvent.h"
+#include "tests/support/EventSpy.h"
 
 namespace {
 
@@ -129,6 +130,23 @@ TEST_F(EventTest, SceneEventsKeepTheirPersistentListeners) {
     journal.clear();
     value.Invoke(5);
     EXPECT_EQ(journal, (Journal{"free 5"}));
+}
+
+TEST_F(EventTest, TheSpyRecordsCallsWhileItLives) {
+    Event<int, const std::string&> acknowledged;
+    {
+        testsupport::EventSpy<int, const std::string&> spy{acknowledged};
+        acknowledged.Invoke(1, "COMMAND_CAL_START");
+        acknowledged.Invoke(2, "COMMAND_CAL_STOP");
+        EXPECT_EQ(spy.count(), 2);
+        EXPECT_EQ(spy.last<1>(), "COMMAND_CAL_STOP");
+        EXPECT_EQ(std::get<0>(spy.call(0)), 1);
+    }
+    EXPECT_TRUE(acknowledged.empty());
+    engine::SceneEvent<bool> toggled;
+    testsupport::EventSpy<bool> spy{toggled};
+    toggled.Invoke(true);
+    EXPECT_TRUE(spy.last());
 }
 
 }  // namespace
