@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/automation/AutomationDriver.h"
+#include "runtime/Result.h"
+
+// The automation driver's headband commands: "headband" (the manager's state),
+// "connect" and "disconnect" (the manager's ConnectKV and DisconnectKV), and
+// the virtual headband's controls ("sim.scenario", "sim.range", "sim.contact",
+// "sim.impedance", "sim.drop", "sim.bluetooth", "sim.upsidedown", "sim.mind").
+// The controls reach the virtual headband through the callables given at
+// registration, so the manager stays free of the desktop's stand-in; without
+// them the sim commands answer an error. Main thread only.
+class ManagerAutomationCommands {
+public:
+    static constexpr int kChannels{4};
+
+    // What the virtual headband offers the driver. Each answers false for an
+    // address the current scenario does not hold.
+    struct SimControls {
+        std::function<runtime::Result<void>(const std::string& file)> setScenarioFile;
+        std::function<bool(const std::string& address, bool inRange)> setInRange;
+        std::function<bool(const std::string& address, const std::array<bool, kChannels>& contact)> setContact;
+        std::function<bool(const std::string& address, const std::array<double, kChannels>& ohms)> setImpedance;
+        std::function<bool(const std::string& address)> drop;
+        // False when the phone's Bluetooth cannot be switched here.
+        std::function<bool(bool on)> setBluetooth;
+        std::function<bool(const std::string& address, bool upsideDown)> setUpsideDown;
+        std::function<bool(const std::string& address, float attention, float relaxation)> setMind;
+    };
+
+    static void Register(engine::AutomationDriver& driver, SimControls controls = {});
+};
