@@ -25,8 +25,8 @@ namespace {
 // The GUI of the latest engine. An engine's GUI outlives the engine's own
 // teardown (canvases unregister while the engine destroys its objects) and is
 // replaced when the next engine asks for one.
-std::unique_ptr<GuiSystem>& Instance() {
-    static std::unique_ptr<GuiSystem> instance;
+std::shared_ptr<GuiSystem>& Instance() {
+    static std::shared_ptr<GuiSystem> instance;
     return instance;
 }
 
@@ -52,13 +52,28 @@ GuiSystem::GuiSystem(Engine& engine)
       engineGeneration_{engine.generation()},
       measurer_{std::make_shared<FallbackTextMeasurer>()},
       catalog_{std::make_shared<FilePictureCatalog>(engine.application().assetsPath())},
-      eventSystem_{*this} {
-    inputHook_ = engine.AddFrameHook(FrameHook::InputEvents, [this] { ProcessInput(); });
-    layoutHook_ = engine.AddFrameHook(FrameHook::Layout, [this] { RunLayout(); });
-    drawHook_ = engine.AddFrameHook(FrameHook::Draw, [this] {
-        BuildDrawList();
-        if (renderer_ != nullptr) {
-            renderer_->Render(drawList_);
+      eventSystem_{*this} {}
+
+void GuiSystem::InstallHooks(const std::shared_ptr<GuiSystem>& self) {
+    // The hooks hold the GUI weakly: when a newer engine's GUI replaces this
+    // one while this engine still runs, its frames simply skip the GUI.
+    const std::weak_ptr<GuiSystem> weak{self};
+    inputHook_ = engine_.AddFrameHook(FrameHook::InputEvents, [weak] {
+        if (const auto gui{weak.lock()}) {
+            gui->ProcessInput();
+        }
+    });
+    layoutHook_ = engine_.AddFrameHook(FrameHook::Layout, [weak] {
+        if (const auto gui{weak.lock()}) {
+            gui->RunLayout();
+        }
+    });
+    drawHook_ = engine_.AddFrameHook(FrameHook::Draw, [weak] {
+        if (const auto gui{weak.lock()}) {
+            gui->BuildDrawList();
+            if (gui->renderer_ != nullptr) {
+                gui->renderer_->Render(gui->drawList_);
+            }
         }
     });
 }
@@ -87,7 +102,9 @@ GuiSystem& GuiSystem::Current() {
     }
     Engine& engine{Engine::Current()};
     Instance().reset();
-    Instance() = std::make_unique<GuiSystem>(engine);
+    auto gui{std::make_shared<GuiSystem>(engine)};
+    gui->InstallHooks(gui);
+    Instance() = std::move(gui);
     return *Instance();
 }
 

@@ -89,6 +89,7 @@ public:
     void ReportMissingFont(std::string_view fontKey);
 
 private:
+    void InstallHooks(const std::shared_ptr<GuiSystem>& self);
     void PrepareCanvas(Canvas& canvas);
     void DrawNode(RectTransform& rect, const Rect& parentRect, const Affine2D& parentToCanvas, float alpha,
                   const Affine2D& canvasToDevice, float scaleFactor);
