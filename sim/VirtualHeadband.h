@@ -7,14 +7,11 @@
 
 #include "engine/core/Clock.h"
 #include "platform/android/BluetoothAdapter.h"
+#include "platform/android/VessaPlugin.h"
 #include "runtime/Result.h"
 #include "sim/PluginThread.h"
 #include "sim/VirtualWorld.h"
 #include "sim/scenario/Scenario.h"
-
-namespace platform {
-class VessaPlugin;
-}
 
 namespace sim {
 

@@ -17,8 +17,10 @@ namespace {
 using nlohmann::json;
 
 // The line of every value, by JSON pointer, found by a SAX pass over the text.
-// nlohmann's DOM does not keep positions, so the SAX handler reads the line
-// counter of the input iterator as each value begins.
+// nlohmann's DOM does not keep positions, so the SAX handler reads the input
+// iterator's line of the last character that was not white space when each
+// value has been read (a number is only known to end when the character after
+// it, perhaps a line end, has been read).
 class LineIndex {
 public:
     explicit LineIndex(std::string_view text);
@@ -38,11 +40,14 @@ struct CountingIterator {
 
     const char* at{nullptr};
     int* line{nullptr};
+    int* significantLine{nullptr};
 
     reference operator*() const { return *at; }
     CountingIterator& operator++() {
         if (*at == '\n') {
             ++*line;
+        } else if (*at != ' ' && *at != '\t' && *at != '\r') {
+            *significantLine = *line;
         }
         ++at;
         return *this;
@@ -134,9 +139,10 @@ private:
 
 LineIndex::LineIndex(std::string_view text) {
     int line{1};
-    LineSax sax{line, lines_};
-    CountingIterator first{text.data(), &line};
-    CountingIterator last{text.data() + text.size(), &line};
+    int significantLine{1};
+    LineSax sax{significantLine, lines_};
+    CountingIterator first{text.data(), &line, &significantLine};
+    CountingIterator last{text.data() + text.size(), &line, &significantLine};
     json::sax_parse(first, last, &sax, nlohmann::detail::input_format_t::json, false);
 }
 

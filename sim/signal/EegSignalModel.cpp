@@ -82,23 +82,29 @@ void EegSignalModel::Generate(const MindState& mind, const std::array<ChannelCon
     const std::array<double, 5> amplitudes{RhythmAmplitudes(mind)};
     const double dt{1.0 / sampleRateHz_};
     // Slow wandering of frequency and amplitude keeps the rhythms from being
-    // pure tones while keeping each one inside its band.
-    const double walk{std::sqrt(dt)};
+    // pure tones while keeping each one inside its band. It is stepped every
+    // kWanderSamples samples: it is slow, and Gaussian numbers are not free.
+    const double wanderDt{dt * static_cast<double>(kWanderSamples)};
+    const double walk{std::sqrt(wanderDt)};
     for (std::size_t i{0}; i < samplesPerChannel; ++i) {
         const double blink{NextBlinkSample()};
         const double hum{std::sin(mainsPhase_)};
         mainsPhase_ = std::fmod(mainsPhase_ + kTwoPi * mainsHz * dt, kTwoPi);
+        const bool wander{sampleCount_++ % kWanderSamples == 0};
         for (std::size_t c{0}; c < kChannelCount; ++c) {
             Channel& channel{channels_[c]};
             const ChannelCondition& condition{channels[c]};
             double microvolts{0.0};
             for (std::size_t r{0}; r < channel.rhythms.size(); ++r) {
                 Rhythm& rhythm{channel.rhythms[r]};
-                rhythm.detune = std::clamp(rhythm.detune + 0.3 * walk * channel.noise.NextWhite() - 0.05 * rhythm.detune * dt,
-                                           -kMaxDetuneHz[r], kMaxDetuneHz[r]);
-                rhythm.envelope = std::clamp(rhythm.envelope + 0.2 * walk * channel.noise.NextWhite() +
-                                                 0.5 * (1.0 - rhythm.envelope) * dt,
-                                             0.5, 1.5);
+                if (wander) {
+                    rhythm.detune = std::clamp(rhythm.detune + 0.3 * walk * channel.noise.NextWhite() -
+                                                   0.05 * rhythm.detune * wanderDt,
+                                               -kMaxDetuneHz[r], kMaxDetuneHz[r]);
+                    rhythm.envelope = std::clamp(rhythm.envelope + 0.2 * walk * channel.noise.NextWhite() +
+                                                     0.5 * (1.0 - rhythm.envelope) * wanderDt,
+                                                 0.5, 1.5);
+                }
                 rhythm.phase = std::fmod(rhythm.phase + kTwoPi * (rhythm.frequencyHz + rhythm.detune) * dt, kTwoPi);
                 microvolts += amplitudes[r] * rhythm.envelope * std::sin(rhythm.phase);
             }
@@ -107,8 +113,10 @@ void EegSignalModel::Generate(const MindState& mind, const std::array<ChannelCon
             microvolts += 0.02 * std::sqrt(std::max(condition.impedanceOhms, 0.0)) * channel.noise.NextWhite();
             microvolts += condition.blinkWeight * blink;
             microvolts += HumAmplitude(condition.impedanceOhms) * hum;
-            channel.offsetMicrovolts = std::clamp(channel.offsetMicrovolts + 2.0 * walk * channel.noise.NextWhite(),
-                                                  -2000.0, 2000.0);
+            if (wander) {
+                channel.offsetMicrovolts = std::clamp(
+                    channel.offsetMicrovolts + 2.0 * walk * channel.noise.NextWhite(), -2000.0, 2000.0);
+            }
             microvolts += channel.offsetMicrovolts;
 
             float units{static_cast<float>(microvolts / kMicrovoltsPerUnit)};

@@ -45,6 +45,7 @@ struct ChannelCondition {
 class EegSignalModel {
 public:
     static constexpr double kHumThresholdOhms{30000.0};
+    static constexpr std::size_t kWanderSamples{10};
 
     explicit EegSignalModel(std::uint32_t seed, double sampleRateHz = 250.0);
 
@@ -80,6 +81,7 @@ private:
     std::uniform_real_distribution<double> uniform_{0.0, 1.0};
     std::array<Channel, kChannelCount> channels_;
     double mainsPhase_{0.0};
+    std::size_t sampleCount_{0};
     std::size_t samplesToNextBlink_{0};
     std::size_t blinkSample_{0};
     bool blinking_{false};

@@ -29,7 +29,7 @@ struct Call {
 
 // Implements the five callback interfaces and records every call, in order,
 // with the thread it came on. Safe to read while the plugin thread records.
-class CallbackRecorder final : public platform::HBXFunctionsCallBackInterface,
+class CallbackRecorder : public platform::HBXFunctionsCallBackInterface,
                                public platform::scanCallBackInterface,
                                public platform::connectionCallBackInterface,
                                public platform::EEGDelegateInterface,

@@ -1,0 +1,93 @@
+#include "sim/PluginThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+namespace sim {
+namespace {
+
+TEST(PluginThreadTest, PumpRunsWhatIsDueInOrderAndWaitsForIt) {
+    PluginThread thread{PluginThread::Mode::Pumped, nullptr};
+    std::mutex mutex;
+    std::vector<std::string> ran;
+    const auto note{[&](std::string what) {
+        const std::lock_guard lock{mutex};
+        ran.push_back(std::move(what) + "@" + std::to_string(thread.Now()).substr(0, 3));
+    }};
+    thread.PostAt(2.0, [&] { note("b"); });
+    thread.PostAt(1.0, [&] {
+        note("a");
+        // A task's own schedule runs in the same pump when it falls due.
+        thread.PostAfter(0.5, [&] { note("a2"); });
+    });
+    thread.PostAt(2.0, [&] { note("c"); });
+    thread.Post([&] { note("now"); });
+
+    thread.Pump(1.9);
+    {
+        const std::lock_guard lock{mutex};
+        EXPECT_EQ(ran, (std::vector<std::string>{"now@0.0", "a@1.0", "a2@1.5"}));
+    }
+    thread.Pump(1.0);  // time does not go back
+    thread.Pump(2.0);
+    const std::lock_guard lock{mutex};
+    EXPECT_EQ(ran, (std::vector<std::string>{"now@0.0", "a@1.0", "a2@1.5", "b@2.0", "c@2.0"}));
+    EXPECT_EQ(thread.PendingTasks(), 0U);
+}
+
+TEST(PluginThreadTest, PostedWorkWaitsForThePumpAndRunsOnTheThread) {
+    PluginThread thread{PluginThread::Mode::Pumped, nullptr};
+    std::atomic<bool> ran{false};
+    std::atomic<bool> onThread{false};
+    thread.Post([&] {
+        onThread = thread.IsPluginThread();
+        ran = true;
+    });
+    EXPECT_EQ(thread.PendingTasks(), 1U) << "nothing runs between pumps";
+    EXPECT_FALSE(ran);
+    thread.Pump(0.0);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(onThread);
+    EXPECT_FALSE(thread.IsPluginThread());
+}
+
+// A clock that runs a hundred times faster than real time.
+class FastClock final : public engine::Clock {
+public:
+    double Now() const override {
+        return 100.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_{std::chrono::steady_clock::now()};
+};
+
+TEST(PluginThreadTest, RealTimeFollowsTheClock) {
+    auto clock{std::make_shared<FastClock>()};
+    PluginThread thread{PluginThread::Mode::RealTime, clock};
+    std::atomic<int> ticks{0};
+    std::atomic<double> lastDue{0.0};
+    std::function<void(double)> tick;
+    tick = [&](double due) {
+        lastDue = thread.Now();
+        EXPECT_EQ(thread.Now(), due);
+        if (++ticks < 20) {
+            thread.PostAt(due + 1.0, [&, due] { tick(due + 1.0); });
+        }
+    };
+    thread.PostAt(1.0, [&] { tick(1.0); });
+    // Twenty virtual seconds are a fifth of a real second.
+    while (ticks < 20 && clock->Now() < 1000.0) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(ticks, 20);
+    EXPECT_EQ(lastDue, 20.0);
+    EXPECT_GE(clock->Now(), 20.0) << "no task runs before its time";
+}
+
+}  // namespace
+}  // namespace sim
