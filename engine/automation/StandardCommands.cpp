@@ -115,14 +115,14 @@ Target Locate(const json& command, const StandardCommands::InputBlocker& blocker
     if (!object->activeInHierarchy()) {
         return Target{nullptr, {}, "object at path " + *path + " is not active"};
     }
-    const RectTransform* rect{object->GetComponent<RectTransform>()};
-    if (rect == nullptr) {
-        return Target{nullptr, {}, "object at path " + *path + " has no rect on screen"};
-    }
     if (blocker) {
         if (std::string reason = blocker(); !reason.empty()) {
             return Target{nullptr, {}, reason};
         }
+    }
+    const RectTransform* rect{object->GetComponent<RectTransform>()};
+    if (rect == nullptr) {
+        return Target{nullptr, {}, "object at path " + *path + " has no rect on screen"};
     }
     return Target{object, rect->ScreenRect().center(), {}};
 }

@@ -17,9 +17,10 @@ namespace engine {
 class GameObject;
 
 // The driver's commands that work on the engine alone: tap, drag and key
-// (through the host's input, so a dialog in front takes them as a person's
-// input would be taken), state of one object, the whole tree, find by text,
-// and stored preferences. The host adds advance, frames, screenshot,
+// (through the host's input; a tap or drag on an object is refused while a
+// system dialog stands in front, a key goes to the dialog as a person's
+// would), state of one object, the whole tree, find by text, and stored
+// preferences. The host adds advance, frames, screenshot,
 // permission and quit; later layers add their own.
 class StandardCommands {
 public:
