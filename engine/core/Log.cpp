@@ -92,6 +92,12 @@ std::vector<std::string> CaptureLogSink::Lines() const {
 
 bool CaptureLogSink::Has(std::string_view line) const { return Count(line) > 0; }
 
+bool CaptureLogSink::Has(LogLevel level, std::string_view line) const {
+    std::lock_guard lock{mutex_};
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.level == level && e.line == line; });
+}
+
 bool CaptureLogSink::HasFragment(std::string_view fragment) const {
     std::lock_guard lock{mutex_};
     return std::any_of(entries_.begin(), entries_.end(),

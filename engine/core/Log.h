@@ -53,8 +53,9 @@ public:
 
     std::vector<Entry> Entries() const;
     std::vector<std::string> Lines() const;
-    // True when some line equals `line` exactly.
+    // True when some line equals `line` exactly (at `level`, in the second form).
     bool Has(std::string_view line) const;
+    bool Has(LogLevel level, std::string_view line) const;
     // True when some line contains `fragment`.
     bool HasFragment(std::string_view fragment) const;
     // How many lines equal `line` exactly.
@@ -76,6 +77,7 @@ public:
 
     CaptureLogSink& sink() { return *sink_; }
     bool Has(std::string_view line) const { return sink_->Has(line); }
+    bool Has(LogLevel level, std::string_view line) const { return sink_->Has(level, line); }
     bool HasFragment(std::string_view fragment) const { return sink_->HasFragment(fragment); }
     int Count(std::string_view line) const { return sink_->Count(line); }
     std::vector<std::string> Lines() const { return sink_->Lines(); }

@@ -286,7 +286,7 @@ TEST_F(TaskTest, AThrowingTaskIsEndedAndLoggedWhileOthersGoOn) {
         }
     });
     RunFrames(3);
-    EXPECT_TRUE(log().Has("sensor went away"));
+    EXPECT_TRUE(log().Has(engine::LogLevel::Error, "sensor went away"));
     EXPECT_FALSE(bad.IsRunning());
     EXPECT_EQ(destroyed, 1);
     EXPECT_TRUE(good.IsRunning());
