@@ -139,12 +139,13 @@ Dashboard BuildDashboard(bool feedGraphs) {
     side.pivot = Vector2{1.0F, 0.5F};
     side.sizeDelta = Vector2{30.0F, 0.0F};
     for (int i{0}; i < 100; ++i) {
-        Text& label{GuiFactory::CreateText(root, "Label", "Attention 0." + std::to_string(10 + i % 90), 22,
-                                           Color::white)};
+        Text& label{
+            GuiFactory::CreateText(root, "Label", "Attention 0." + std::to_string(10 + i % 90), 22, Color::white)};
         RectTransform& rect{label.rectTransform()};
         rect.anchorMin = Vector2::zero();
         rect.anchorMax = Vector2::zero();
-        rect.anchoredPosition = Vector2{1500.0F + 200.0F * static_cast<float>(i % 2), 40.0F + 11.0F * static_cast<float>(i)};
+        rect.anchoredPosition =
+            Vector2{1500.0F + 200.0F * static_cast<float>(i % 2), 40.0F + 11.0F * static_cast<float>(i)};
         rect.sizeDelta = Vector2{190.0F, 30.0F};
     }
     for (int i{0}; i < 50; ++i) {
@@ -152,7 +153,8 @@ Dashboard BuildDashboard(bool feedGraphs) {
         RectTransform& rect{icon.rectTransform()};
         rect.anchorMin = Vector2::zero();
         rect.anchorMax = Vector2::zero();
-        rect.anchoredPosition = Vector2{1900.0F - 60.0F * static_cast<float>(i % 5), 80.0F + 22.0F * static_cast<float>(i)};
+        rect.anchoredPosition =
+            Vector2{1900.0F - 60.0F * static_cast<float>(i % 5), 80.0F + 22.0F * static_cast<float>(i)};
         rect.sizeDelta = Vector2{56.0F, 56.0F};
         if (i % 5 == 0) {
             icon.type = Image::Type::Filled;

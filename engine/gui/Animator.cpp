@@ -44,8 +44,8 @@ const AnimationClip* Animator::Find(std::string_view name) const {
 
 void Animator::Play(std::string_view stateName) {
     if (Find(stateName) == nullptr) {
-        Log::Warning(runtime::Format("Animator on {0} has no state named {1}", gameObject().Path(),
-                                     std::string{stateName}));
+        Log::Warning(
+            runtime::Format("Animator on {0} has no state named {1}", gameObject().Path(), std::string{stateName}));
         return;
     }
     current_ = std::string{stateName};
@@ -54,7 +54,7 @@ void Animator::Play(std::string_view stateName) {
 }
 
 void Animator::Finish() {
-    if (const AnimationClip* clip{Find(current_)}; clip != nullptr && playing_) {
+    if (const AnimationClip * clip{Find(current_)}; clip != nullptr && playing_) {
         Apply(*clip, 1.0F);
         playing_ = false;
     }
@@ -108,7 +108,8 @@ void Animator::Apply(const AnimationClip& clip, float t) {
         rect.localScale = clip.scale.from + (clip.scale.to - clip.scale.from) * k;
     }
     if (clip.anchoredPosition.enabled) {
-        rect.anchoredPosition = clip.anchoredPosition.from + (clip.anchoredPosition.to - clip.anchoredPosition.from) * k;
+        rect.anchoredPosition =
+            clip.anchoredPosition.from + (clip.anchoredPosition.to - clip.anchoredPosition.from) * k;
     }
     if (clip.rotation.enabled) {
         rect.localEulerAngles.z = clip.rotation.from + (clip.rotation.to - clip.rotation.from) * k;

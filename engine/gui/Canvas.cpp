@@ -11,7 +11,7 @@ std::uint64_t nextEnableOrder{1};
 
 bool Canvas::isRootCanvas() const {
     for (const GameObject* up{gameObject().parent()}; up != nullptr; up = up->parent()) {
-        if (const Canvas* canvas{up->GetComponent<Canvas>()}; canvas != nullptr && canvas->isActiveAndEnabled()) {
+        if (const Canvas * canvas{up->GetComponent<Canvas>()}; canvas != nullptr && canvas->isActiveAndEnabled()) {
             return false;
         }
     }
@@ -24,7 +24,7 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
-    if (GuiSystem* gui{GuiSystem::TryCurrent()}) {
+    if (GuiSystem * gui{GuiSystem::TryCurrent()}) {
         gui->UnregisterCanvas(*this);
     }
 }

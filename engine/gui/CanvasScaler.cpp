@@ -6,8 +6,8 @@
 namespace engine {
 
 float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight) const {
-    if (uiScaleMode == ScaleMode::ConstantPixelSize || referenceResolution.x <= 0.0F ||
-        referenceResolution.y <= 0.0F || screenWidth <= 0.0F || screenHeight <= 0.0F) {
+    if (uiScaleMode == ScaleMode::ConstantPixelSize || referenceResolution.x <= 0.0F || referenceResolution.y <= 0.0F ||
+        screenWidth <= 0.0F || screenHeight <= 0.0F) {
         return scaleFactor > 0.0F ? scaleFactor : 1.0F;
     }
     const float widthRatio{screenWidth / referenceResolution.x};

@@ -41,7 +41,7 @@ GameObject* Hit(RectTransform& rect, const Vector2& canvasPoint, bool blocked, c
     }
     const auto& children{companions.children};
     for (auto it{children.rbegin()}; it != children.rend(); ++it) {
-        if (GameObject* hit{Hit(**it, canvasPoint, blocked, gui)}) {
+        if (GameObject * hit{Hit(**it, canvasPoint, blocked, gui)}) {
             return hit;
         }
     }
@@ -78,7 +78,7 @@ GameObject* EventSystem::RaycastTopmost(Vector2 devicePoint) const {
         Canvas& canvas{**it};
         const float scale{canvas.scaleFactor()};
         const Vector2 canvasPoint{devicePoint.x / scale, (height - devicePoint.y) / scale};
-        if (GameObject* hit{Hit(canvas.rectTransform(), canvasPoint, false, gui_)}) {
+        if (GameObject * hit{Hit(canvas.rectTransform(), canvasPoint, false, gui_)}) {
             return hit;
         }
     }
@@ -160,7 +160,8 @@ void EventSystem::Press(Pointer& pointer, Vector2 devicePoint) {
     data.pointerDrag = drag;
     if (drag != nullptr) {
         ExecuteEvents::Execute<IInitializePotentialDragHandler>(
-            drag, data, [](IInitializePotentialDragHandler& h, PointerEventData& d) { h.OnInitializePotentialDrag(d); });
+            drag, data,
+            [](IInitializePotentialDragHandler& h, PointerEventData& d) { h.OnInitializePotentialDrag(d); });
     }
 }
 
@@ -198,7 +199,7 @@ void EventSystem::Move(Pointer& pointer, Vector2 devicePoint) {
         data.pointerPress = nullptr;
         data.rawPointerPress = nullptr;
     }
-    if (GameObject* target{data.pointerDrag.get()}) {
+    if (GameObject * target{data.pointerDrag.get()}) {
         ExecuteEvents::Execute<IDragHandler>(target, data, [](IDragHandler& h, PointerEventData& d) { h.OnDrag(d); });
     }
 }

@@ -134,8 +134,7 @@ Slider& GuiFactory::CreateSlider(GameObject& parent, std::string name, Vector2 s
     return *slider;
 }
 
-InputField& GuiFactory::CreateInputField(GameObject& parent, std::string name, std::string placeholder,
-                                         Vector2 size) {
+InputField& GuiFactory::CreateInputField(GameObject& parent, std::string name, std::string placeholder, Vector2 size) {
     Image& box{CreateImage(parent, std::move(name))};
     box.rectTransform().sizeDelta = size;
     GameObject& object{box.gameObject()};

@@ -80,7 +80,8 @@ void GuiSystem::InstallHooks(const std::shared_ptr<GuiSystem>& self) {
 
 GuiSystem::~GuiSystem() {
     // The hooks belong to the engine; remove them only while it still lives.
-    if (const Engine* current{Engine::TryCurrent()}; current == &engine_ && current->generation() == engineGeneration_) {
+    if (const Engine * current{Engine::TryCurrent()};
+        current == &engine_ && current->generation() == engineGeneration_) {
         engine_.RemoveFrameHook(inputHook_);
         engine_.RemoveFrameHook(layoutHook_);
         engine_.RemoveFrameHook(drawHook_);
@@ -97,7 +98,7 @@ GuiSystem* GuiSystem::TryCurrent() {
 }
 
 GuiSystem& GuiSystem::Current() {
-    if (GuiSystem* gui{TryCurrent()}) {
+    if (GuiSystem * gui{TryCurrent()}) {
         return *gui;
     }
     Engine& engine{Engine::Current()};

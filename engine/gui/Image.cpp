@@ -100,8 +100,8 @@ void Image::AddPlainFill(GraphicDrawContext& context, const Color& drawColor) {
     const Rect& r{context.rect};
     const Vector2 center{r.center()};
     const int segments{std::max(1, static_cast<int>(std::ceil(amount * kRadialSegments)))};
-    DrawList::MeshData mesh{context.list.AddMesh(static_cast<std::size_t>(segments) + 2,
-                                                 static_cast<std::size_t>(segments) * 3)};
+    DrawList::MeshData mesh{
+        context.list.AddMesh(static_cast<std::size_t>(segments) + 2, static_cast<std::size_t>(segments) * 3)};
     const float startAngles[4]{-90.0F, 0.0F, 90.0F, 180.0F};  // bottom, right, top, left (y up)
     const float start{startAngles[std::clamp(fillOrigin, 0, 3)] * std::numbers::pi_v<float> / 180.0F};
     const float sweep{amount * 2.0F * std::numbers::pi_v<float> * (fillClockwise ? -1.0F : 1.0F)};

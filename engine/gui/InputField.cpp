@@ -47,8 +47,8 @@ std::string InputField::Validate(const std::string& current, const std::string& 
                 accepted = IsDigit(c) || (c == U'-' && out.empty());
                 break;
             case ContentType::DecimalNumber:
-                accepted = IsDigit(c) || (c == U'-' && out.empty()) ||
-                           (c == U'.' && out.find('.') == std::string::npos);
+                accepted =
+                    IsDigit(c) || (c == U'-' && out.empty()) || (c == U'.' && out.find('.') == std::string::npos);
                 break;
             case ContentType::Alphanumeric:
                 accepted = IsAsciiAlphanumeric(c);
@@ -90,7 +90,7 @@ void InputField::ActivateInputField() {
     }
     focused_ = true;
     focusedThisFrame_ = true;
-    if (EventSystem* events{EventSystem::current()}) {
+    if (EventSystem * events{EventSystem::current()}) {
         events->SetSelectedGameObject(&gameObject());
     }
 }
@@ -136,8 +136,8 @@ void InputField::Update() {
         next = Validate(next, "\n");
     }
     Apply(std::move(next), true);
-    if (lineType == LineType::SingleLine && (Input::GetKeyDown(KeyCode::Return) ||
-                                             Input::GetKeyDown(KeyCode::KeypadEnter))) {
+    if (lineType == LineType::SingleLine &&
+        (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter))) {
         DeactivateInputField();
     }
 }
@@ -148,14 +148,14 @@ void InputField::LateUpdate() {
 }
 
 void InputField::ShowText() {
-    if (Text* shown{textComponent.get()}) {
+    if (Text * shown{textComponent.get()}) {
         if (contentType == ContentType::Password || contentType == ContentType::Pin) {
             shown->SetText(std::string(CountCodePoints(text_), asteriskChar));
         } else {
             shown->SetText(text_);
         }
     }
-    if (Graphic* hint{placeholder.get()}) {
+    if (Graphic * hint{placeholder.get()}) {
         hint->SetRendererAlpha(text_.empty() ? 1.0F : 0.0F);
     }
 }

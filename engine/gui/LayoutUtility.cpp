@@ -49,7 +49,9 @@ float Resolve(const RectTransform& rect, Property property, int axis, float fall
 
 }  // namespace
 
-float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) { return Resolve(rect, Property::Min, axis, 0.0F); }
+float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) {
+    return Resolve(rect, Property::Min, axis, 0.0F);
+}
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
     return std::max(GetMinSize(rect, axis), Resolve(rect, Property::Preferred, axis, 0.0F));

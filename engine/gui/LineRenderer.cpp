@@ -38,8 +38,7 @@ void LineRenderer::Populate(GraphicDrawContext& context) {
     // Unit square to the rectangle, then to device pixels, as one transform.
     const Affine2D unitToDevice{context.localToDevice * Affine2D{r.width, 0.0F, 0.0F, r.height, r.x, r.y}};
     const std::size_t count{positions_.size() + (loop ? 1 : 0)};
-    const std::span<Vector2> points{
-        context.list.AddPolyline(count, width * context.LocalToDeviceScale(), drawColor)};
+    const std::span<Vector2> points{context.list.AddPolyline(count, width * context.LocalToDeviceScale(), drawColor)};
     for (std::size_t i{0}; i < positions_.size(); ++i) {
         const Vector3& p{positions_[i]};
         points[i] = unitToDevice.Apply(Vector2{p.x, p.y});

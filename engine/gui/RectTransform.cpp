@@ -8,20 +8,18 @@
 #include "engine/gui/Canvas.h"
 #include "engine/gui/CanvasGroup.h"
 #include "engine/gui/ContentSizeFitter.h"
+#include "engine/gui/Graphic.h"
 #include "engine/gui/GuiStructure.h"
 #include "engine/gui/ILayoutElement.h"
 #include "engine/gui/LayoutGroup.h"
 #include "engine/gui/Mask.h"
-#include "engine/gui/Graphic.h"
 
 namespace engine {
 
 namespace {
 
 float& AxisOf(Vector2& v, RectTransform::Axis axis) { return axis == RectTransform::Axis::Horizontal ? v.x : v.y; }
-float AxisOf(const Vector2& v, RectTransform::Axis axis) {
-    return axis == RectTransform::Axis::Horizontal ? v.x : v.y;
-}
+float AxisOf(const Vector2& v, RectTransform::Axis axis) { return axis == RectTransform::Axis::Horizontal ? v.x : v.y; }
 
 }  // namespace
 
@@ -141,7 +139,7 @@ void RectTransform::GetWorldCorners(Vector2 (&corners)[4]) const {
 Canvas* RectTransform::rootCanvas() const {
     Canvas* found{nullptr};
     for (const RectTransform* at{this}; at != nullptr; at = at->parent()) {
-        if (Canvas* canvas{at->gameObject().GetComponent<Canvas>()}) {
+        if (Canvas * canvas{at->gameObject().GetComponent<Canvas>()}) {
             found = canvas;
         }
     }
@@ -222,4 +220,3 @@ void RectTransform::RefreshCompanions() const {
 }
 
 }  // namespace engine
-

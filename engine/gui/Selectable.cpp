@@ -20,7 +20,7 @@ void Selectable::OnEnable() {
     toTint_ = TargetTint();
     fromTint_ = toTint_;
     fadeProgress_ = 1.0F;
-    if (Graphic* graphic{targetGraphic.get()}) {
+    if (Graphic * graphic{targetGraphic.get()}) {
         graphic->SetStateTint(transition == Transition::ColorTint ? toTint_ : Color::white);
     }
 }
@@ -60,8 +60,8 @@ void Selectable::LateUpdate() {
         fadeProgress_ = 0.0F;
     }
     if (fadeProgress_ < 1.0F) {
-        fadeProgress_ = colors.fadeDuration <= 0.0F ? 1.0F
-                                                    : fadeProgress_ + Time::unscaledDeltaTime() / colors.fadeDuration;
+        fadeProgress_ =
+            colors.fadeDuration <= 0.0F ? 1.0F : fadeProgress_ + Time::unscaledDeltaTime() / colors.fadeDuration;
     }
     graphic->SetStateTint(Color::Lerp(fromTint_, toTint_, fadeProgress_));
 }

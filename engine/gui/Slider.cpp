@@ -60,7 +60,7 @@ void Slider::LateUpdate() {
 void Slider::UpdateVisuals() {
     const float normalized{normalizedValue()};
     const int a{axis()};
-    if (RectTransform* fill{fillRect.get()}) {
+    if (RectTransform * fill{fillRect.get()}) {
         auto* image{fill->gameObject().GetComponent<Image>()};
         if (image != nullptr && image->type == Image::Type::Filled) {
             image->fillAmount = normalized;
@@ -76,7 +76,7 @@ void Slider::UpdateVisuals() {
             fill->anchorMax = high;
         }
     }
-    if (RectTransform* handle{handleRect.get()}) {
+    if (RectTransform * handle{handleRect.get()}) {
         Vector2 low{Vector2::zero()};
         Vector2 high{Vector2::one()};
         const float at{reversed() ? 1.0F - normalized : normalized};
@@ -88,13 +88,13 @@ void Slider::UpdateVisuals() {
 }
 
 RectTransform* Slider::ClickRect() const {
-    if (const RectTransform* handle{handleRect.get()}) {
-        if (RectTransform* area{handle->parent()}) {
+    if (const RectTransform * handle{handleRect.get()}) {
+        if (RectTransform * area{handle->parent()}) {
             return area;
         }
     }
-    if (const RectTransform* fill{fillRect.get()}) {
-        if (RectTransform* area{fill->parent()}) {
+    if (const RectTransform * fill{fillRect.get()}) {
+        if (RectTransform * area{fill->parent()}) {
             return area;
         }
     }
@@ -104,7 +104,8 @@ RectTransform* Slider::ClickRect() const {
 void Slider::UpdateDrag(const PointerEventData& eventData) {
     RectTransform* area{ClickRect()};
     Vector2 local{};
-    if (area == nullptr || !RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, eventData.position, local)) {
+    if (area == nullptr ||
+        !RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, eventData.position, local)) {
         return;
     }
     const Rect r{area->rect()};
@@ -129,7 +130,7 @@ void Slider::OnPointerDown(PointerEventData& eventData) {
     // A press on the handle keeps the handle where it was grabbed; a press
     // beside it jumps there.
     offset_ = Vector2{};
-    if (RectTransform* handle{handleRect.get()};
+    if (RectTransform * handle{handleRect.get()};
         handle != nullptr && RectTransformUtility::RectangleContainsScreenPoint(*handle, eventData.position)) {
         Vector2 inHandle{};
         if (RectTransformUtility::ScreenPointToLocalPointInRectangle(*handle, eventData.position, inHandle)) {

@@ -48,9 +48,7 @@ private:
     void Set(float v, bool notify);
     void UpdateDrag(const PointerEventData& eventData);
     RectTransform* ClickRect() const;
-    int axis() const {
-        return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1;
-    }
+    int axis() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1; }
     bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
 
     float value_{0.0F};

@@ -85,8 +85,8 @@ void Text::MeasureHeight(float width) {
     }
     heightVersion_ = stamp;
     heightForWidth_ = width;
-    const TextMeasureRequest request{text_, font_, static_cast<float>(fontSize_), fontStyle_, lineSpacing_,
-                                     width > 0.0F ? width : 0.0F};
+    const TextMeasureRequest request{text_,      font_,        static_cast<float>(fontSize_),
+                                     fontStyle_, lineSpacing_, width > 0.0F ? width : 0.0F};
     preferredHeight_ = GuiSystem::Current().textMeasurer().Measure(request).y;
 }
 

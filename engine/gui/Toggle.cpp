@@ -5,7 +5,7 @@
 namespace engine {
 
 void Toggle::SetGroup(ToggleGroup* group) {
-    if (ToggleGroup* old{group_.get()}) {
+    if (ToggleGroup * old{group_.get()}) {
         old->UnregisterToggle(*this);
     }
     group_ = group;
@@ -19,7 +19,7 @@ void Toggle::SetGroup(ToggleGroup* group) {
 
 void Toggle::OnEnable() {
     Selectable::OnEnable();
-    if (ToggleGroup* g{group_.get()}) {
+    if (ToggleGroup * g{group_.get()}) {
         g->RegisterToggle(*this);
     }
     ShowGraphic();
@@ -27,13 +27,13 @@ void Toggle::OnEnable() {
 
 void Toggle::OnDisable() {
     Selectable::OnDisable();
-    if (ToggleGroup* g{group_.get()}) {
+    if (ToggleGroup * g{group_.get()}) {
         g->UnregisterToggle(*this);
     }
 }
 
 void Toggle::OnDestroy() {
-    if (ToggleGroup* g{group_.get()}) {
+    if (ToggleGroup * g{group_.get()}) {
         g->UnregisterToggle(*this);
     }
 }
@@ -43,7 +43,7 @@ void Toggle::Set(bool value, bool notify) {
         return;
     }
     isOn_ = value;
-    if (ToggleGroup* g{group_.get()}; g != nullptr && g->isActiveAndEnabled() && IsActive()) {
+    if (ToggleGroup * g{group_.get()}; g != nullptr && g->isActiveAndEnabled() && IsActive()) {
         // The last toggle on stays on unless the group allows none.
         if (isOn_ || (!g->AnyTogglesOn() && !g->allowSwitchOff)) {
             isOn_ = true;
@@ -57,7 +57,7 @@ void Toggle::Set(bool value, bool notify) {
 }
 
 void Toggle::ShowGraphic() {
-    if (Graphic* mark{graphic.get()}) {
+    if (Graphic * mark{graphic.get()}) {
         mark->SetRendererAlpha(isOn_ ? 1.0F : 0.0F);
     }
 }

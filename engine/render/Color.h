@@ -18,10 +18,9 @@ struct Color {
         : r{rValue}, g{gValue}, b{bValue}, a{aValue} {}
 
     // From 8-bit channels, as palettes and pictures give them.
-    static constexpr Color FromRgba8(std::uint8_t r8, std::uint8_t g8, std::uint8_t b8,
-                                     std::uint8_t a8 = 255) {
-        return Color{static_cast<float>(r8) / 255.0F, static_cast<float>(g8) / 255.0F,
-                     static_cast<float>(b8) / 255.0F, static_cast<float>(a8) / 255.0F};
+    static constexpr Color FromRgba8(std::uint8_t r8, std::uint8_t g8, std::uint8_t b8, std::uint8_t a8 = 255) {
+        return Color{static_cast<float>(r8) / 255.0F, static_cast<float>(g8) / 255.0F, static_cast<float>(b8) / 255.0F,
+                     static_cast<float>(a8) / 255.0F};
     }
 
     // Channels interpolated linearly; t is clamped to 0..1.

@@ -11,17 +11,17 @@
 namespace engine {
 
 enum class DrawCommandType : std::uint8_t {
-    FilledRect,   // rect, color, cornerRadius
-    RectFrame,    // rect, color, lineWidth (inside the rect), cornerRadius
-    Picture,      // rect, string = asset path or live picture name, pictureId, color = tint, fill, uvRect
-    GradientRect, // rect, color -> color2 along gradientDirection, cornerRadius
-    Text,         // rect, string = UTF-8 text, font = font key, text fields, color
-    Polyline,     // points [firstPoint, +pointCount), lineWidth, color
-    Mesh,         // vertices/colours [firstPoint, +pointCount), indices [firstIndex, +indexCount)
-    PushClip,     // rect = the clip in effect from here (already intersected with the outer clip)
-    PopClip,      // rect = the clip in effect again; hasClip false when none is left
-    PushOpacity,  // opacity = the product in effect from here
-    PopOpacity,   // opacity = the product in effect again
+    FilledRect,    // rect, color, cornerRadius
+    RectFrame,     // rect, color, lineWidth (inside the rect), cornerRadius
+    Picture,       // rect, string = asset path or live picture name, pictureId, color = tint, fill, uvRect
+    GradientRect,  // rect, color -> color2 along gradientDirection, cornerRadius
+    Text,          // rect, string = UTF-8 text, font = font key, text fields, color
+    Polyline,      // points [firstPoint, +pointCount), lineWidth, color
+    Mesh,          // vertices/colours [firstPoint, +pointCount), indices [firstIndex, +indexCount)
+    PushClip,      // rect = the clip in effect from here (already intersected with the outer clip)
+    PopClip,       // rect = the clip in effect again; hasClip false when none is left
+    PushOpacity,   // opacity = the product in effect from here
+    PopOpacity,    // opacity = the product in effect again
 };
 
 // How a picture is filled. Horizontal: origin 0 left, 1 right. Vertical:

@@ -25,8 +25,8 @@ bool IsCombining(char32_t c) {
 template <typename OnLine>
 void LayoutParagraph(std::u32string_view paragraph, float size, float wrapWidth, OnLine&& onLine) {
     float lineWidth{0.0F};
-    float wordWidth{0.0F};         // width of the word being built (since the last break chance)
-    float pendingSpaceWidth{0.0F}; // spaces between the line and the word
+    float wordWidth{0.0F};          // width of the word being built (since the last break chance)
+    float pendingSpaceWidth{0.0F};  // spaces between the line and the word
     bool lineHasContent{false};
     const bool wraps{wrapWidth > 0.0F};
 

@@ -1,7 +1,6 @@
-#include "engine/gui/Animator.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/gui/Animator.h"
 #include "engine/gui/CanvasGroup.h"
 #include "engine/gui/GuiFactory.h"
 #include "engine/gui/Image.h"

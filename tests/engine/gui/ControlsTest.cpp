@@ -78,7 +78,8 @@ TEST_F(ControlsTest, ToggleGroupKeepsOneOn) {
     std::vector<Toggle*> toggles;
     std::vector<std::string> log;
     for (int i{0}; i < 3; ++i) {
-        Toggle& toggle{At(GuiFactory::CreateToggle(root(), "Option", "Option"), Vector2{300, 100.0F + 100.0F * static_cast<float>(i)})};
+        Toggle& toggle{At(GuiFactory::CreateToggle(root(), "Option", "Option"),
+                          Vector2{300, 100.0F + 100.0F * static_cast<float>(i)})};
         toggle.SetGroup(group);
         toggle.onValueChanged.AddListener(
             [&log, i](bool on) { log.push_back(std::to_string(i) + (on ? " on" : " off")); });

@@ -1,5 +1,3 @@
-#include "engine/gui/EventSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,8 @@
 #include "engine/gui/Button.h"
 #include "engine/gui/CanvasGroup.h"
 #include "engine/gui/EventHandlers.h"
+#include "engine/gui/EventSystem.h"
+#include "engine/gui/EventTrigger.h"
 #include "engine/gui/GuiFactory.h"
 #include "engine/gui/Image.h"
 #include "engine/gui/Mask.h"
@@ -226,6 +226,29 @@ TEST_F(EventSystemTest, ButtonInsideAScrollViewClicksOnTapAndScrollsOnDrag) {
     }
     EXPECT_FLOAT_EQ(scroll.content->anchoredPosition.y, 700) << "clamped at the bottom end";
     EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 0);
+}
+
+TEST_F(EventSystemTest, EventTriggerSeesTouchesWhileTheScrollViewScrolls) {
+    ScrollRect& scroll{GuiFactory::CreateScrollView(root(), "Pages", false, Vector2{500, 300})};
+    RectTransform& rect{scroll.rectTransform()};
+    rect.anchorMin = Vector2::zero();
+    rect.anchorMax = Vector2::zero();
+    rect.anchoredPosition = Vector2{500, 500};
+    scroll.inertia = false;
+    for (int i{0}; i < 3; ++i) {
+        GuiFactory::CreateImage(scroll.content->gameObject(), "Page").rectTransform().sizeDelta = Vector2{500, 300};
+    }
+    EventTrigger* trigger{scroll.gameObject().AddComponent<EventTrigger>()};
+    std::vector<float> downAt;
+    std::vector<float> upAt;
+    trigger->onPointerDown.AddListener(
+        [&](const PointerEventData&) { downAt.push_back(scroll.content->anchoredPosition.x); });
+    trigger->onPointerUp.AddListener(
+        [&](const PointerEventData&) { upAt.push_back(scroll.content->anchoredPosition.x); });
+    RunFrames(2);
+    Drag(Vector2{700, 500}, Vector2{500, 500});
+    EXPECT_EQ(downAt, (std::vector<float>{0}));
+    EXPECT_EQ(upAt, (std::vector<float>{-200}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-#include "engine/gui/Input.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/gui/Input.h"
 #include "tests/engine/gui/GuiTest.h"
 
 namespace engine {

@@ -1,9 +1,8 @@
-#include "engine/gui/RectTransform.h"
-
 #include <gtest/gtest.h>
 
-#include "engine/gui/GuiFactory.h"
 #include "engine/gui/CanvasScaler.h"
+#include "engine/gui/GuiFactory.h"
+#include "engine/gui/RectTransform.h"
 #include "tests/engine/gui/GuiTest.h"
 
 namespace engine {

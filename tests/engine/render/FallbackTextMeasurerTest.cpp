@@ -1,6 +1,6 @@
-#include "engine/render/FallbackTextMeasurer.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/render/FallbackTextMeasurer.h"
 
 namespace engine {
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/render/FilePictureCatalog.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "engine/render/FilePictureCatalog.h"
 
 namespace engine {
 namespace {
