@@ -166,6 +166,28 @@ TEST_F(GameObjectTest, NamedMessagesReachTheHandlersAndAreIgnoredElsewhere) {
     EXPECT_EQ(journal.size(), 3u);
 }
 
+TEST_F(GameObjectTest, DelayedDestroysAndDestroysRequestedWhileDestroying) {
+    struct Chain : engine::Behaviour {
+        WeakRef<GameObject> next;
+        void OnDestroy() override { engine::Object::Destroy(next.get()); }
+    };
+    GameObject* toast = GameObject::Create("Toast");
+    GameObject* first = GameObject::Create("First");
+    GameObject* second = GameObject::Create("Second");
+    first->AddComponent<Chain>()->next = second;
+    WeakRef<GameObject> toastRef{toast};
+    WeakRef<GameObject> secondRef{second};
+    engine::Object::Destroy(toast, 0.5f);
+    engine::Object::Destroy(first);
+    RunFrame();
+    // The destroy requested by OnDestroy during the end-of-frame flush is carried out in the same flush.
+    EXPECT_FALSE(secondRef);
+    AdvanceSeconds(0.45);
+    EXPECT_TRUE(toastRef);
+    AdvanceSeconds(0.05);
+    EXPECT_FALSE(toastRef);
+}
+
 TEST_F(GameObjectTest, DestroyingAParentDuringAChildsHookIsSafe) {
     struct Wrecker : engine::Behaviour {
         void OnDisable() override { engine::Object::DestroyImmediate(&gameObject().root()); }
