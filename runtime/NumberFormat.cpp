@@ -17,6 +17,7 @@ using number_detail::RoundNumber;
 
 constexpr int DoublePrecision{15};
 constexpr int SinglePrecision{7};
+constexpr int MaxPrecision{999};
 
 void StripTrailingZeros(Digits& d) {
     while (d.count > 0 && d.digits[d.count - 1] == '0') {
@@ -154,7 +155,9 @@ bool ParseStandard(std::string_view format, char& letter, int& precision) {
             }
             value = value * 10 + (format[i] - '0');
         }
-        precision = value;
+        // The class library takes up to nine digits of precision; beyond a thousand digits a format is a
+        // mistake, and bounding it keeps a stray "F999999999" from writing a gigabyte.
+        precision = value > MaxPrecision ? MaxPrecision : value;
     }
     letter = c;
     return true;

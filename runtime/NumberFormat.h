@@ -11,10 +11,10 @@
 // Formatted numbers (standard "N2", "F1", "D2", "P0", "E3", "X4", "C", "G5" and custom "#0.0", "0.00",
 // "#,##0.00", "00", "0.#", sections with ';', '%', literals in quotes, "\\" escapes, "E+0" exponents) round
 // halves away from zero. For float and double the rounding starts from the shortest decimal form of the value
-// (the digits its default text shows), so "N2" of 1.005 is "1.01" as a reader of "1.005" expects, while a
-// binary value that is truly below the half still rounds down. A value that rounds to zero loses its sign
-// ("0.00", never "-0.00"). en-US: "." decimal point, "," every three integer digits, "%" after the number,
-// "$" before it, "-" in front of negatives.
+// (the digits its default text shows), so "N2" of 1.005 is "1.01", as a reader of "1.005" expects; rounding
+// the exact binary value (1.00499999999999989...) would give "1.00". A value that rounds to zero loses its
+// sign ("0.00", never "-0.00"). Precisions above 999 count as 999. en-US: "." decimal point, "," every three
+// integer digits, "%" after the number, "$" before it, "-" in front of negatives.
 //
 // All functions append to the caller's string and do not allocate otherwise, so a reused buffer stays
 // allocation-free.

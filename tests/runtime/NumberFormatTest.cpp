@@ -124,6 +124,7 @@ TEST(NumberFormat, StandardFormatsOfIntegers) {
         {"min int64", ToString(std::numeric_limits<std::int64_t>::min(), "N0"), "-9,223,372,036,854,775,808"},
         {"max uint64", ToString(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615"},
         {"default", ToString(-17), "-17"},
+        {"precision is bounded", std::to_string(ToString(5, "D999999999").size()), "999"},
     };
     Check(cases);
 }
