@@ -28,6 +28,7 @@
 #include "engine/gui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/gui/Image.h"
 #include "engine/gui/LineRenderer.h"
+#include "engine/gui/MeshGraphic.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/gui/Text.h"
 #include "engine/render/PictureCatalog.h"
@@ -74,6 +75,42 @@ protected:
             const float y{0.5F + 0.4F * std::sin(static_cast<float>(i + phase) * 0.05F)};
             line->SetPosition(i, Vector3{x, y, 0.0F});
         }
+    }
+};
+
+// Rebuilds a thick trace of 1,000 samples as 4,000 vertices and 12,000 indices every frame, reusing its arrays,
+// as the raw EEG mesh graph does.
+class MeshTrace final : public Behaviour {
+public:
+    MeshGraphic* graphic{nullptr};
+    std::vector<Vector3> vertices = std::vector<Vector3>(4000);
+    std::vector<Color> colors = std::vector<Color>(4000, Color::white);
+    std::vector<int> triangles = std::vector<int>(12000);
+    int phase{0};
+
+protected:
+    void Update() override {
+        ++phase;
+        for (int i{0}; i < 1000; ++i) {
+            const float x{static_cast<float>(i) * 0.44F};
+            const float y{0.5F + 20.0F * std::sin(static_cast<float>(i + phase) * 0.03F)};
+            for (int k{0}; k < 4; ++k) {
+                vertices[static_cast<std::size_t>(4 * i + k)] =
+                    Vector3{x + static_cast<float>(k / 2) * 0.44F, y + (k % 2 == 0 ? -1.0F : 1.0F), 0.0F};
+            }
+        }
+        for (int v{0}, t{0}; v < 3998; v += 2, t += 6) {
+            const int at[6]{v, v + 1, v + 2, v + 1, v + 3, v + 2};
+            for (int k{0}; k < 6 && t + k < 12000; ++k) {
+                triangles[static_cast<std::size_t>(t + k)] = at[k];
+            }
+        }
+        Mesh& mesh{graphic->mesh()};
+        mesh.Clear();
+        mesh.SetVertices(vertices);
+        mesh.SetTriangles(triangles);
+        mesh.SetColors(colors);
+        mesh.RecalculateBounds();
     }
 };
 
@@ -131,6 +168,11 @@ Dashboard BuildDashboard(bool feedGraphs) {
                 graph.gameObject().AddComponent<GraphFeeder>()->line = line;
             }
         }
+    }
+    if (feedGraphs) {
+        RectTransform& trace{GuiFactory::CreateObject("Trace", root, Vector2{440.0F, 100.0F})};
+        MeshTrace* builder{trace.gameObject().AddComponent<MeshTrace>()};
+        builder->graphic = trace.gameObject().AddComponent<MeshGraphic>();
     }
     // A side bar with 100 labels and 50 icons.
     RectTransform& side{GuiFactory::CreateObject("Side", root, Vector2{0.0F, 0.0F})};
@@ -197,7 +239,8 @@ void BM_DashboardLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_DashboardLayout)->Unit(benchmark::kMicrosecond);
 
-// A whole engine frame: 40 behaviours rewrite every point of their graph, then layout and the draw list.
+// A whole engine frame: 40 behaviours rewrite every point of their graph and one rebuilds a 4,000-vertex mesh,
+// then layout and the draw list.
 void BM_DashboardFrameWithMovingGraphs(benchmark::State& state) {
     Dashboard board{BuildDashboard(true)};
     const long long before{allocations.load()};

@@ -5,15 +5,17 @@ namespace engine {
 namespace {
 
 // Pointer 0 is the left mouse button or the first finger; the host numbers
-// the other buttons 1 and 2.
+// the other buttons 1 and 2. Further fingers are no mouse buttons.
 KeyCode MouseKeyOf(int pointerId) {
     switch (pointerId) {
+        case 0:
+            return KeyCode::Mouse0;
         case 1:
             return KeyCode::Mouse1;
         case 2:
             return KeyCode::Mouse2;
         default:
-            return KeyCode::Mouse0;
+            return KeyCode::None;
     }
 }
 
