@@ -40,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     switch (data[0] % 10) {
     case 0:
+        // Each item may pad to a million characters, as the class library allows; a short pattern keeps one
+        // run's text below the fuzzer's allocation limit.
+        if (text.size() > 1024) {
+            break;
+        }
         (void)runtime::Format(text, 1234.567, -42, 0.1f, true, "text", sample, runtime::TimeSpan::FromSeconds(65.25));
         break;
     case 1:
