@@ -2,14 +2,15 @@
 
 #include "platform/android/VessaPluginClass.h"
 #include "sim/VirtualHeadbandClass.h"
+#include "sim/WorldAccess.h"
 
 namespace sim {
 
 void RegisterVirtualHeadband(platform::DesktopJavaBridge& bridge, const std::shared_ptr<VirtualHeadband>& headband) {
-    std::weak_ptr<VirtualHeadband> weak{headband};
+    std::shared_ptr<WorldAccess> access{headband->access()};
     bridge.RegisterClass(std::string{platform::VessaPluginClass::kClassName},
-                         [weak]() -> std::shared_ptr<platform::JavaClass> {
-                             return std::make_shared<VirtualHeadbandClass>(weak);
+                         [access]() -> std::shared_ptr<platform::JavaClass> {
+                             return std::make_shared<VirtualHeadbandClass>(access);
                          });
 }
 

@@ -4,18 +4,18 @@
 #include "platform/android/BluetoothAdapterStandIn.h"
 #include "sim/QrCodeImage.h"
 #include "sim/VirtualHeadbandPlugin.h"
+#include "sim/WorldAccess.h"
 #include "sim/scenario/ScenarioParser.h"
 
 namespace sim {
 
 std::shared_ptr<VirtualHeadband> VirtualHeadband::Create(Options options) {
     std::shared_ptr<VirtualHeadband> headband{new VirtualHeadband{std::move(options)}};
-    headband->plugin_ = std::make_shared<VirtualHeadbandPlugin>(std::weak_ptr<VirtualHeadband>{headband});
-    // The adapter tells the world about switches on its plugin thread.
-    std::weak_ptr<VirtualHeadband> weak{headband};
-    headband->adapterListener_ = headband->adapter_->AddStateListener([weak](bool on) {
-        if (auto self{weak.lock()}) {
-            self->Post([on](VirtualWorld& world) { world.BluetoothChanged(on); });
+    // The adapter tells the world about switches, on the plugin thread.
+    std::weak_ptr<WorldAccess> access{headband->access_};
+    headband->adapterListener_ = headband->adapter_->AddStateListener([access](bool on) {
+        if (auto open{access.lock()}) {
+            open->Post([on](VirtualWorld& world) { world.BluetoothChanged(on); });
         }
     });
     const std::filesystem::path start{headband->options_.scenarioFile.empty()
@@ -30,9 +30,14 @@ VirtualHeadband::VirtualHeadband(Options options)
       adapter_{options_.adapter ? options_.adapter : platform::BluetoothAdapter::Current()} {
     thread_ = std::make_unique<PluginThread>(options_.mode, options_.clock);
     world_ = std::make_unique<VirtualWorld>(*thread_, adapter_, options_.assetsFolder / "models");
+    access_ = std::make_shared<WorldAccess>(*thread_, *world_);
+    plugin_ = std::make_shared<VirtualHeadbandPlugin>(access_);
+    access_->SetPlugin(plugin_);
 }
 
 VirtualHeadband::~VirtualHeadband() {
+    // Holders of the way in find it closed from now on; then nothing can post.
+    access_->Close();
     adapter_->RemoveStateListener(adapterListener_);
     // The thread goes first and takes every task that refers to the world with it.
     thread_.reset();
@@ -47,8 +52,7 @@ void VirtualHeadband::Pump(double nowSeconds) {
 }
 
 void VirtualHeadband::Post(std::function<void(VirtualWorld&)> change) {
-    VirtualWorld* world{world_.get()};
-    thread_->Post([world, change = std::move(change)] { change(*world); });
+    access_->Post(std::move(change));
 }
 
 runtime::Result<Scenario> VirtualHeadband::DefaultScenario() const {

@@ -22,7 +22,9 @@ namespace sim {
 // driver and tests use. Created on the main thread; its control operations
 // may be called from any thread and take effect on the plugin thread (in
 // pumped mode, during the next Pump).
-class VirtualHeadband : public std::enable_shared_from_this<VirtualHeadband> {
+class WorldAccess;
+
+class VirtualHeadband {
 public:
     static constexpr std::string_view kDefaultScenarioFile{"default.json"};
     static constexpr std::string_view kPluginVersion{"Kelvara virtual headband 1.0"};
@@ -73,6 +75,9 @@ public:
     // Prints the QR code of a second-generation band as a PNG at `path`.
     runtime::Result<void> PrintQrCode(const std::string& address, const std::filesystem::path& path);
 
+    // The way in for the plugin class and other holders that may outlive it.
+    const std::shared_ptr<WorldAccess>& access() const { return access_; }
+
     // Answers the plugin gives at once, from the world's published snapshot.
     VirtualWorld::Snapshot snapshot() const { return world_->snapshot(); }
     const std::shared_ptr<platform::BluetoothAdapter>& adapter() const { return adapter_; }
@@ -92,6 +97,7 @@ private:
     // refers to the world) is gone before the world is destroyed.
     std::unique_ptr<VirtualWorld> world_;
     std::unique_ptr<PluginThread> thread_;
+    std::shared_ptr<WorldAccess> access_;
     platform::BluetoothAdapter::ListenerId adapterListener_{0};
     std::shared_ptr<platform::VessaPlugin> plugin_;
     mutable std::mutex scenarioMutex_;

@@ -1,15 +1,14 @@
 #include "sim/VirtualHeadbandClass.h"
 
 #include "sim/VirtualHeadband.h"
+#include "sim/WorldAccess.h"
 
 namespace sim {
 
-VirtualHeadbandClass::VirtualHeadbandClass(std::weak_ptr<VirtualHeadband> headband)
-    : headband_{std::move(headband)} {}
+VirtualHeadbandClass::VirtualHeadbandClass(std::shared_ptr<WorldAccess> access) : access_{std::move(access)} {}
 
 platform::JavaResult<std::shared_ptr<platform::VessaPlugin>> VirtualHeadbandClass::instance() {
-    auto headband{headband_.lock()};
-    return headband ? headband->plugin() : std::shared_ptr<platform::VessaPlugin>{};
+    return access_->Plugin();
 }
 
 platform::JavaString VirtualHeadbandClass::getPluginVersion() {
@@ -18,13 +17,13 @@ platform::JavaString VirtualHeadbandClass::getPluginVersion() {
 
 platform::JavaString VirtualHeadbandClass::GetEnvironmentData(int /*bandID*/) {
     // One headband is served at a time; its line is the answer for band 0.
-    auto headband{headband_.lock()};
-    return headband ? headband->snapshot().environment : std::string{};
+    const auto snapshot{access_->Snapshot()};
+    return snapshot ? snapshot->environment : std::string{};
 }
 
 void VirtualHeadbandClass::SetEnvironmentThreshold(const platform::JavaString& thresholds) {
-    if (auto headband{headband_.lock()}) {
-        headband->Post([text = thresholds.value_or(std::string{})](VirtualWorld& world) {
+    {
+        access_->Post([text = thresholds.value_or(std::string{})](VirtualWorld& world) {
             world.SetEnvironmentThreshold(text);
         });
     }

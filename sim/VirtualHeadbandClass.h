@@ -6,14 +6,14 @@
 
 namespace sim {
 
-class VirtualHeadband;
+class WorldAccess;
 
 // The plugin class of the virtual headband, the class that the desktop Java
-// bridge returns for the maker's plugin class name. Holds its headband weakly;
-// once the headband is gone, instance() answers null. Any thread.
+// bridge returns for the maker's plugin class name. Once the headband is gone,
+// instance() answers null. Any thread.
 class VirtualHeadbandClass final : public platform::VessaPluginClass {
 public:
-    explicit VirtualHeadbandClass(std::weak_ptr<VirtualHeadband> headband);
+    explicit VirtualHeadbandClass(std::shared_ptr<WorldAccess> access);
 
     platform::JavaResult<std::shared_ptr<platform::VessaPlugin>> instance() override;
     platform::JavaString getPluginVersion() override;
@@ -21,7 +21,7 @@ public:
     void SetEnvironmentThreshold(const platform::JavaString& thresholds) override;
 
 private:
-    std::weak_ptr<VirtualHeadband> headband_;
+    std::shared_ptr<WorldAccess> access_;
 };
 
 }  // namespace sim

@@ -7,16 +7,16 @@
 
 namespace sim {
 
-class VirtualHeadband;
+class WorldAccess;
 
 // The plugin object of the virtual headband, as the link sees it. Calls come
-// from the main thread or the UI thread; each one that acts is carried to the
-// plugin thread, and the few that answer at once read the world's published
-// snapshot. It holds its headband weakly: once the headband is gone every call
-// does nothing and answers neutrally, as a plugin without a radio would.
+// from the main thread, the UI thread or a callback on the plugin thread; each
+// one that acts is carried to the plugin thread, and the few that answer at
+// once read the world's published snapshot. Once the headband is gone every
+// call does nothing and answers neutrally, as a plugin without a radio would.
 class VirtualHeadbandPlugin final : public platform::VessaPlugin {
 public:
-    explicit VirtualHeadbandPlugin(std::weak_ptr<VirtualHeadband> headband);
+    explicit VirtualHeadbandPlugin(std::shared_ptr<WorldAccess> access);
 
     void setContext(std::shared_ptr<platform::JavaObject> activity) override;
     void setGameObject(const platform::JavaString& objectName) override;
@@ -42,7 +42,7 @@ public:
     void OTACheckCRC(int mode) override;
 
 private:
-    std::weak_ptr<VirtualHeadband> headband_;
+    std::shared_ptr<WorldAccess> access_;
     std::mutex mutex_;
     std::shared_ptr<platform::JavaObject> context_{};
 };

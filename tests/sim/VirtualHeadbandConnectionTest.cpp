@@ -200,6 +200,38 @@ TEST_F(VirtualHeadbandConnectionTest, MageneSensorSendsItsData) {
     EXPECT_EQ(recorder->Count("EEG_GetRawDataFloat"), 0U);
 }
 
+// Like the link, starts scanning from inside the initialisation callback, on the
+// plugin thread, and asks for the Bluetooth version from the scan callback.
+class StartsScanningWhenReady final : public test::CallbackRecorder {
+public:
+    void initializedFinished() override {
+        CallbackRecorder::initializedFinished();
+        plugin->startStopScanning(true);
+    }
+    void deviceFoundCB(const platform::JavaString& address, const platform::JavaString& name) override {
+        CallbackRecorder::deviceFoundCB(address, name);
+        version = plugin->getBluetoothVersion().value_or("");
+    }
+    std::shared_ptr<platform::VessaPlugin> plugin;
+    std::string version;
+};
+
+TEST_F(VirtualHeadbandConnectionTest, PluginCallsFromInsideCallbacksWork) {
+    VirtualHeadband::Options options;
+    options.adapter = adapter;
+    options.assetsFolder = test::AssetsFolder();
+    headband = VirtualHeadband::Create(options);
+    auto link{std::make_shared<StartsScanningWhenReady>()};
+    link->plugin = headband->plugin();
+    link->plugin->bluetoothInitialization(link, link, link, link, link);
+    for (int frame{1}; frame <= 20; ++frame) {
+        headband->Pump(0.1 * frame);
+    }
+    EXPECT_GE(link->Count("deviceFoundCB"), 3U);
+    EXPECT_EQ(link->version, "5.0");
+    link->plugin.reset();
+}
+
 TEST(VirtualHeadbandRegistrationTest, BridgeFindsThePluginClassAndItsInstance) {
     platform::DesktopJavaBridge bridge{platform::DesktopJavaBridge::UiThreadMode::Immediate};
     VirtualHeadband::Options options;

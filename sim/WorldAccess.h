@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/android/VessaPlugin.h"
+#include "sim/PluginThread.h"
+#include "sim/VirtualWorld.h"
+
+namespace sim {
+
+// The way in to a virtual headband's world for everything that may outlive it
+// or call from any thread: the plugin object, the plugin class and the adapter
+// listener. They hold this small object, never the headband itself, so the
+// headband is only ever destroyed by its owner (a plugin call on the plugin
+// thread can never end up destroying the thread it runs on). The headband
+// closes it first when it goes; afterwards every call does nothing.
+class WorldAccess {
+public:
+    WorldAccess(PluginThread& thread, VirtualWorld& world) : thread_{&thread}, world_{&world} {}
+
+    // The plugin object that the plugin class hands out (held weakly: the
+    // plugin itself holds this object).
+    void SetPlugin(std::weak_ptr<platform::VessaPlugin> plugin) {
+        const std::lock_guard lock{mutex_};
+        plugin_ = std::move(plugin);
+    }
+
+    // Runs `change` with the world on the plugin thread; false once closed.
+    bool Post(std::function<void(VirtualWorld&)> change) {
+        const std::lock_guard lock{mutex_};
+        if (thread_ == nullptr) {
+            return false;
+        }
+        VirtualWorld* world{world_};
+        thread_->Post([world, change = std::move(change)] { change(*world); });
+        return true;
+    }
+
+    std::optional<VirtualWorld::Snapshot> Snapshot() const {
+        const std::lock_guard lock{mutex_};
+        if (world_ == nullptr) {
+            return std::nullopt;
+        }
+        return world_->snapshot();
+    }
+
+    std::shared_ptr<platform::VessaPlugin> Plugin() const {
+        const std::lock_guard lock{mutex_};
+        return world_ != nullptr ? plugin_.lock() : nullptr;
+    }
+
+    void Close() {
+        const std::lock_guard lock{mutex_};
+        thread_ = nullptr;
+        world_ = nullptr;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    PluginThread* thread_;
+    VirtualWorld* world_;
+    std::weak_ptr<platform::VessaPlugin> plugin_{};
+};
+
+}  // namespace sim
