@@ -239,6 +239,10 @@ void GuiSystem::DrawNode(RectTransform& rect, const Rect& parentRect, const Affi
     const Rect own{rect.RectIn(parentRect)};
     const Affine2D localToCanvas{parentToCanvas * rect.LocalToParentIn(parentRect)};
     rect.SetDrawn(own, localToCanvas, drawStamp_);
+    if (localToCanvas.Determinant() == 0.0F) {
+        // Scaled to nothing (a panel shrunk away): neither it nor its children show.
+        return;
+    }
 
     const RectTransform::Companions& companions{rect.companions()};
     if (companions.canvasGroup != nullptr && companions.canvasGroup->isActiveAndEnabled()) {

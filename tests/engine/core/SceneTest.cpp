@@ -213,6 +213,28 @@ TEST_F(SceneTest, SystemsUnderAPersistentParentExistOnce) {
     EXPECT_FALSE(log().HasFragment("DontDestroyOnLoad"));
 }
 
+TEST_F(SceneTest, TheActiveSceneReceivesNewRootsAndObjectsCanMoveBetweenScenes) {
+    SceneManager::LoadScene("First");
+    SceneManager::LoadScene("Menu", LoadSceneMode::Additive);
+    Scene& menu = *SceneManager::GetSceneByName("Menu");
+    Journal changes;
+    SceneManager::activeSceneChanged().Add(
+        [&](Scene* from, Scene& to) { changes.push_back((from != nullptr ? from->name() : "") + " -> " + to.name()); });
+    EXPECT_TRUE(SceneManager::SetActiveScene(menu));
+    EXPECT_EQ(&GameObject::Create("New")->scene(), &menu);
+    GameObject* screen = GameObject::Find("Screen");
+    SceneManager::MoveGameObjectToScene(*screen, menu);
+    EXPECT_EQ(&screen->scene(), &menu);
+    EXPECT_NE(GameObject::Find("Menu/Screen"), nullptr);
+    EXPECT_FALSE(SceneManager::SetActiveScene(*SceneManager::GetSceneByName("DontDestroyOnLoad")));
+    // Unloading the active scene makes the first loaded one active.
+    SceneManager::UnloadSceneAsync(menu);
+    RunFrame();
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "First");
+    EXPECT_EQ(GameObject::Find("Screen"), nullptr);
+    EXPECT_EQ(changes, (Journal{"First -> Menu"}));
+}
+
 TEST_F(SceneTest, FindersSeeInactiveObjectsOnlyWhenAsked) {
     SceneManager::LoadScene("Menu");
     EXPECT_EQ(GameObject::Find("Canvas/Panel/Hidden"), nullptr);

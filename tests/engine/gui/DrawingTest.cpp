@@ -80,6 +80,9 @@ TEST_F(DrawingTest, OpacityGroupsMultiplyIntoTheColours) {
     EXPECT_FLOAT_EQ(Frame().commands()[0].color.a, 0.4F);
     innerGroup->alpha = 0.0F;
     EXPECT_TRUE(Frame().empty()) << "a transparent group draws nothing";
+    innerGroup->alpha = 1.0F;
+    outer.localScale = Vector3::zero();
+    EXPECT_TRUE(Frame().empty()) << "nor does a panel scaled to nothing";
     (void)image;
 }
 

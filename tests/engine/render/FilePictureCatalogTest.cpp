@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/render/FilePictureCatalog.h"
 
 namespace engine {
@@ -46,7 +48,8 @@ TEST(FilePictureCatalogTest, ReadsSvgSizes) {
 }
 
 TEST(FilePictureCatalogTest, ReadsPngFilesAndReportsMissingOnes) {
-    const std::filesystem::path root{std::filesystem::temp_directory_path() / "kelvara_picture_catalog_test"};
+    const std::filesystem::path root{std::filesystem::temp_directory_path() /
+                                     ("kelvara_picture_catalog_" + std::to_string(::getpid()))};
     std::filesystem::create_directories(root / "pictures");
     std::ofstream{root / "pictures" / "a.png", std::ios::binary} << PngHeader(300, 70);
     std::ofstream{root / "pictures" / "bad.png", std::ios::binary} << "not a png at all, really not";
