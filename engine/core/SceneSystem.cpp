@@ -179,10 +179,15 @@ void SceneSystem::Unload(Scene& scene) {
         unloaded_.push_back(std::move(*it));
         scenes_.erase(it);
     }
+    Scene* newActive = nullptr;
     if (active_ == &scene) {
         active_ = scenes_.empty() ? nullptr : scenes_.front().get();
+        newActive = active_;
     }
     sceneUnloaded.Invoke(scene);
+    if (newActive != nullptr) {
+        activeSceneChanged.Invoke(&scene, *newActive);
+    }
 }
 
 void SceneSystem::Build(const std::string& name, LoadSceneMode mode) {

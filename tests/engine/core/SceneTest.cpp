@@ -232,7 +232,7 @@ TEST_F(SceneTest, TheActiveSceneReceivesNewRootsAndObjectsCanMoveBetweenScenes) 
     RunFrame();
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "First");
     EXPECT_EQ(GameObject::Find("Screen"), nullptr);
-    EXPECT_EQ(changes, (Journal{"First -> Menu"}));
+    EXPECT_EQ(changes, (Journal{"First -> Menu", "Menu -> First"}));
 }
 
 TEST_F(SceneTest, FindersSeeInactiveObjectsOnlyWhenAsked) {
