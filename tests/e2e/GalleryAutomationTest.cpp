@@ -132,6 +132,14 @@ TEST(GalleryWindowTest, ARealWindowUnderXvfbOpensDrawsAndAnswersATap) {
     EXPECT_EQ(tap["ok"], true) << tap.dump();
     EXPECT_EQ(app.Call(json{{"cmd", "state"}, {"path", CountButton}})["text"], "Taps: 1");
 
+    // Frames are paced: half a second of real time at the default 60 per
+    // second is about 30 frames, never the hundreds an unpaced loop runs.
+    const json before = app.Call(json{{"cmd", "frames"}, {"count", 0}});
+    const json after = app.Call(json{{"cmd", "advance"}, {"seconds", 0.5}}, milliseconds{60000});
+    ASSERT_EQ(after["ok"], true) << after.dump();
+    EXPECT_GE(after["time"].get<double>() - before["time"].get<double>(), 0.5);
+    EXPECT_LE(after["frame"].get<int>() - before["frame"].get<int>(), 40);
+
     // The window system's own picture of the window: scaled to fit the
     // screen, and not blank.
     const auto grab = dir / "window.png";
