@@ -32,6 +32,9 @@ std::string AddressPart(const std::string& identifier) {
 
 void HBX_Manager::Awake() {
     ownsInstance = engine::PersistentSingleton<HBX_Manager>::Claim(this);
+    if (!ownsInstance) {
+        return;  // a second manager: its object is gone already
+    }
     lastClear = Now();
 }
 
