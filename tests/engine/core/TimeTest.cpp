@@ -63,6 +63,18 @@ TEST_F(TimeTest, FrameTimesAreClampedAndScaled) {
     }
 }
 
+TEST_F(TimeTest, AClockWithoutAFrameStepMovesOnlyWhenAdvanced) {
+    SetFrameStep(0.0);
+    RunFrames(3);
+    EXPECT_EQ(Time::timeAsDouble(), 0.0);
+    AdvanceSeconds(0.25);  // the whole span, then one frame
+    EXPECT_EQ(Time::frameCount(), 4);
+    EXPECT_NEAR(Time::deltaTime(), 0.25f, 1e-6f);
+    clock().Advance(0.1);
+    RunFrame();
+    EXPECT_NEAR(Time::timeAsDouble(), 0.35, 1e-9);
+}
+
 TEST_F(TimeTest, FixedStepsCatchUpWithTheFrameTime) {
     auto* probe = engine::GameObject::Create("Probe")->AddComponent<TimeProbe>();
     RunFrame();  // starts the probe
