@@ -149,6 +149,33 @@ TEST_F(QtPainterRendererTest, PicturePathsCannotLeaveTheAssetsFolder) {
     std::filesystem::remove(assets_.parent_path() / "outside.svg");
 }
 
+TEST_F(QtPainterRendererTest, OpacityScalesEveryKindOfDrawingAndRotationTurnsAboutThePivot) {
+    DrawList list;
+    list.Reset(200, 120, Color::black);
+    list.PushOpacity(0.5F);
+    list.AddFilledRect(Rect{10, 10, 30, 30}, Color::white);
+    list.AddPolyline(std::vector<engine::Vector2>{{60, 20}, {120, 20}}, 4.0F, Color::white);
+    auto mesh = list.AddMesh(3, 3);
+    mesh.vertices[0] = {140, 10};
+    mesh.vertices[1] = {190, 10};
+    mesh.vertices[2] = {140, 60};
+    std::fill(mesh.colors.begin(), mesh.colors.end(), Color::white);
+    mesh.indices[0] = 0;
+    mesh.indices[1] = 1;
+    mesh.indices[2] = 2;
+    list.PopOpacity();
+    // A 60 x 10 bar turned a quarter about its centre stands 10 x 60.
+    list.AddFilledRect(Rect{40, 80, 60, 10}, Color::green, 0.0F, engine::Rotation2D{90.0F, {70, 85}});
+    Paint(list);
+    for (const QPoint p : {QPoint{25, 25}, QPoint{90, 20}, QPoint{150, 20}}) {
+        SCOPED_TRACE(p.x());
+        EXPECT_NEAR(qRed(At(p.x(), p.y())), 128, 2);
+    }
+    EXPECT_EQ(At(70, 60), qRgb(0, 255, 0));
+    EXPECT_EQ(At(70, 110), qRgb(0, 255, 0));
+    EXPECT_EQ(At(45, 85), qRgb(0, 0, 0)) << "where the unturned bar would be";
+}
+
 TEST_F(QtPainterRendererTest, CanvasPlacementFitsAndCentres) {
     const CanvasPlacement p{CanvasPlacement::Fit(1920, 1200, 960, 800)};
     EXPECT_FLOAT_EQ(p.scale, 0.5F);
