@@ -3,162 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <iterator>
-#include <map>
-#include <regex>
 #include <set>
 
 #include "sim/AttentionModelFiles.h"
+#include "sim/scenario/JsonLineIndex.h"
 
 namespace sim {
 
 namespace {
 
 using nlohmann::json;
-
-// The line of every value, by JSON pointer, found by a SAX pass over the text.
-// nlohmann's DOM does not keep positions, so the SAX handler reads the input
-// iterator's line of the last character that was not white space when each
-// value has been read (a number is only known to end when the character after
-// it, perhaps a line end, has been read).
-class LineIndex {
-public:
-    explicit LineIndex(std::string_view text);
-    // The line of the value at `pointer`, or of its nearest ancestor.
-    int LineOf(const std::string& pointer) const;
-
-private:
-    std::map<std::string, int> lines_;
-};
-
-struct CountingIterator {
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    const char* at{nullptr};
-    int* line{nullptr};
-    int* significantLine{nullptr};
-
-    reference operator*() const { return *at; }
-    CountingIterator& operator++() {
-        if (*at == '\n') {
-            ++*line;
-        } else if (*at != ' ' && *at != '\t' && *at != '\r') {
-            *significantLine = *line;
-        }
-        ++at;
-        return *this;
-    }
-    CountingIterator operator++(int) {
-        CountingIterator old{*this};
-        ++*this;
-        return old;
-    }
-    bool operator==(const CountingIterator& other) const { return at == other.at; }
-    bool operator!=(const CountingIterator& other) const { return at != other.at; }
-};
-
-class LineSax final : public nlohmann::json_sax<json> {
-public:
-    LineSax(const int& line, std::map<std::string, int>& lines) : line_{line}, lines_{lines} {}
-
-    bool null() override { return Value(); }
-    bool boolean(bool) override { return Value(); }
-    bool number_integer(number_integer_t) override { return Value(); }
-    bool number_unsigned(number_unsigned_t) override { return Value(); }
-    bool number_float(number_float_t, const string_t&) override { return Value(); }
-    bool string(string_t&) override { return Value(); }
-    bool binary(binary_t&) override { return Value(); }
-    bool start_object(std::size_t) override { return Open(false); }
-    bool end_object() override { return Close(); }
-    bool start_array(std::size_t) override { return Open(true); }
-    bool end_array() override { return Close(); }
-    bool key(string_t& key) override {
-        frames_.back().key = key;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
-private:
-    struct Frame {
-        bool array{false};
-        std::size_t index{0};
-        std::string key{};
-    };
-
-    static std::string Escape(const std::string& key) {
-        std::string out;
-        for (const char ch : key) {
-            if (ch == '~') {
-                out += "~0";
-            } else if (ch == '/') {
-                out += "~1";
-            } else {
-                out += ch;
-            }
-        }
-        return out;
-    }
-
-    std::string Pointer() const {
-        std::string pointer;
-        for (const Frame& frame : frames_) {
-            pointer += '/';
-            pointer += frame.array ? std::to_string(frame.index) : Escape(frame.key);
-        }
-        return pointer;
-    }
-
-    bool Value() {
-        lines_.emplace(Pointer(), line_);
-        if (!frames_.empty() && frames_.back().array) {
-            ++frames_.back().index;
-        }
-        return true;
-    }
-    bool Open(bool array) {
-        lines_.emplace(Pointer(), line_);
-        frames_.push_back(Frame{array, 0, {}});
-        return true;
-    }
-    bool Close() {
-        frames_.pop_back();
-        if (!frames_.empty() && frames_.back().array) {
-            ++frames_.back().index;
-        }
-        return true;
-    }
-
-    const int& line_;
-    std::map<std::string, int>& lines_;
-    std::vector<Frame> frames_{};
-};
-
-LineIndex::LineIndex(std::string_view text) {
-    int line{1};
-    int significantLine{1};
-    LineSax sax{significantLine, lines_};
-    CountingIterator first{text.data(), &line, &significantLine};
-    CountingIterator last{text.data() + text.size(), &line, &significantLine};
-    json::sax_parse(first, last, &sax, nlohmann::detail::input_format_t::json, false);
-}
-
-int LineIndex::LineOf(const std::string& pointer) const {
-    std::string p{pointer};
-    while (true) {
-        const auto it{lines_.find(p)};
-        if (it != lines_.end()) {
-            return it->second;
-        }
-        if (p.empty()) {
-            return 1;
-        }
-        p.erase(p.rfind('/'));
-    }
-}
 
 // A reason tied to the value at a JSON pointer.
 struct Problem {
@@ -268,9 +122,19 @@ std::array<double, kChannelCount> ReadImpedance(const Reader& r) {
     return r.Four<double>([](const Reader& e) { return e.Number(0.0, 1e9); });
 }
 
-const std::regex& AddressPattern() {
-    static const std::regex pattern{"^[0-9A-F]{2}(:[0-9A-F]{2}){5}$"};
-    return pattern;
+// "XX:XX:XX:XX:XX:XX" with upper-case hexadecimal digits.
+bool IsBluetoothAddress(std::string_view text) {
+    if (text.size() != 17) {
+        return false;
+    }
+    for (std::size_t i{0}; i < text.size(); ++i) {
+        const char ch{text[i]};
+        const bool ok{i % 3 == 2 ? ch == ':' : ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F'))};
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
 }
 
 DeviceScenario ReadDevice(const Reader& r) {
@@ -296,7 +160,7 @@ DeviceScenario ReadDevice(const Reader& r) {
     }
     const Reader address{r.Member("address")};
     d.address = address.String();
-    if (!std::regex_match(d.address, AddressPattern())) {
+    if (!IsBluetoothAddress(d.address)) {
         address.Fail("expected a Bluetooth address such as \"C4:64:E3:00:10:01\" (upper-case hexadecimal)");
     }
     if (r.Has("tag")) {
@@ -528,7 +392,7 @@ runtime::Result<Scenario> ScenarioParser::Parse(std::string_view text, const std
         scenario.file = fileLabel;
         return scenario;
     } catch (const Problem& problem) {
-        const LineIndex lines{text};
+        const JsonLineIndex lines{text};
         return runtime::Error{fileLabel + ":" + std::to_string(lines.LineOf(problem.pointer)) + ": " +
                               problem.reason};
     } catch (const json::exception& e) {
