@@ -1,10 +1,11 @@
 #include "runtime/nrbf/NrbfReader.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "runtime/nrbf/NrbfByteReader.h"
+#include "runtime/nrbf/NrbfIdTable.h"
+#include "runtime/nrbf/NrbfTypeCheck.h"
 
 namespace runtime::nrbf {
 
@@ -18,19 +19,6 @@ constexpr int kMaxRank = 32;
 
 std::string Quote(std::string_view text) { return "\"" + std::string{text} + "\""; }
 
-// "T[]", "T[,]" and so on, but not a generic type such as "List`1[[T, Lib]]".
-bool EndsWithArraySuffix(std::string_view name) {
-    if (name.empty() || name.back() != ']') {
-        return false;
-    }
-    const std::size_t open = name.rfind('[');
-    if (open == std::string_view::npos) {
-        return false;
-    }
-    const std::string_view inside = name.substr(open + 1, name.size() - open - 2);
-    return inside.find_first_not_of(',') == std::string_view::npos;
-}
-
 // A MemberReference waiting for its target; the slot is found again by index because the vectors that hold
 // values keep growing while the stream is read.
 struct PendingReference {
@@ -41,16 +29,10 @@ struct PendingReference {
     std::size_t offset{0};
 };
 
-struct IdEntry {
-    enum class Kind : std::uint8_t { None, Object, Library };
-    Kind kind{Kind::None};
-    std::uint32_t index{0};
-};
-
 class Parser {
 public:
     Parser(std::span<const std::uint8_t> data, std::size_t start, const ReaderLimits& limits)
-        : in_{data, start}, limits_{limits}, dataSize_{data.size()} {}
+        : in_{data, start}, limits_{limits}, ids_{data.size()} {}
 
     NrbfDocument Run() {
         // About one object per dozen bytes in the files of this application; a guess that saves most regrowth.
@@ -65,7 +47,7 @@ public:
                     doc_.endOffset = in_.Offset();
                     Resolve();
                     FindRoot();
-                    CheckTypes();
+                    CheckDeclaredTypes(doc_);
                     return std::move(doc_);
                 case RecordType::BinaryLibrary:
                     ReadLibrary(at);
@@ -135,40 +117,10 @@ private:
         }
     }
 
-    // Ids up to the stream's size (all of them in files the formatters write) live in a vector that grows with
-    // them; others, and negative ones, in a map.
-    IdEntry* FindId(std::int32_t id) {
-        if (id > 0 && static_cast<std::size_t>(id) < denseIds_.size()) {
-            IdEntry& entry = denseIds_[static_cast<std::size_t>(id)];
-            return entry.kind == IdEntry::Kind::None ? nullptr : &entry;
-        }
-        const auto it = sparseIds_.find(id);
-        return it == sparseIds_.end() ? nullptr : &it->second;
-    }
-
-    void RegisterId(std::int32_t id, std::size_t at, bool library, std::uint32_t index) {
-        if (id == 0) {
-            Fail(at, "id 0 is not a valid id");
-        }
-        if (FindId(id) != nullptr) {
-            Fail(at, "duplicate id " + std::to_string(id));
-        }
-        const IdEntry entry{library ? IdEntry::Kind::Library : IdEntry::Kind::Object, index};
-        if (id > 0 && static_cast<std::size_t>(id) <= dataSize_) {
-            const auto slot = static_cast<std::size_t>(id);
-            if (slot >= denseIds_.size()) {
-                denseIds_.resize(std::min(dataSize_ + 1, std::max(slot + 1, denseIds_.size() * 2)));
-            }
-            denseIds_[slot] = entry;
-        } else {
-            sparseIds_.emplace(id, entry);
-        }
-    }
-
     std::uint32_t NewObject(ObjectRecord::Kind kind, RecordType type, std::int32_t id, std::size_t at) {
         CountObject(at);
         const auto index = static_cast<std::uint32_t>(doc_.objects.size());
-        RegisterId(id, at, false, index);
+        ids_.Register(id, at, false, index);
         ObjectRecord& record = doc_.objects.emplace_back();
         record.kind = kind;
         record.recordType = type;
@@ -178,7 +130,7 @@ private:
     }
 
     void RequireLibrary(std::int32_t id, std::size_t at, std::string_view what) {
-        const IdEntry* entry = FindId(id);
+        const IdEntry* entry = ids_.Find(id);
         if (entry == nullptr || entry->kind != IdEntry::Kind::Library) {
             Fail(at, std::string{what} + " names library id " + std::to_string(id) + ", which is not defined before it");
         }
@@ -191,7 +143,7 @@ private:
             Fail(at, "the library id " + std::to_string(id) + " is not positive");
         }
         std::string name = in_.ReadString("a library name");
-        RegisterId(id, at, true, static_cast<std::uint32_t>(doc_.libraries.size()));
+        ids_.Register(id, at, true, static_cast<std::uint32_t>(doc_.libraries.size()));
         doc_.libraries.push_back(Library{id, std::move(name), at});
     }
 
@@ -504,7 +456,7 @@ private:
 
     void Resolve() {
         for (const PendingReference& p : pending_) {
-            const IdEntry* entry = FindId(p.id);
+            const IdEntry* entry = ids_.Find(p.id);
             if (entry == nullptr) {
                 Fail(p.offset, "a reference to id " + std::to_string(p.id) + ", which no record defines");
             }
@@ -518,75 +470,17 @@ private:
     }
 
     void FindRoot() {
-        const IdEntry* entry = FindId(doc_.rootId);
+        const IdEntry* entry = ids_.Find(doc_.rootId);
         if (entry == nullptr || entry->kind != IdEntry::Kind::Object) {
             Fail(doc_.endOffset - 1, "the root id " + std::to_string(doc_.rootId) + " names no object");
         }
         doc_.root = entry->index;
     }
 
-    bool Fits(const MemberType& type, const ObjectRecord& target) const {
-        const auto isRankOneArrayOf = [&](BinaryType elementKind) {
-            return target.kind == ObjectRecord::Kind::Array && target.lengths.size() == 1 &&
-                   target.elementType.binaryType == elementKind &&
-                   (elementKind != BinaryType::Primitive || target.elementType.primitive == type.primitive);
-        };
-        switch (type.binaryType) {
-            case BinaryType::String:
-                return target.kind == ObjectRecord::Kind::String;
-            case BinaryType::Object:
-                return true;
-            case BinaryType::SystemClass:
-            case BinaryType::Class:
-                if (EndsWithArraySuffix(type.className) || type.className == "System.Array") {
-                    return target.kind == ObjectRecord::Kind::Array;
-                }
-                if (type.className == "System.String") {
-                    return target.kind == ObjectRecord::Kind::String;
-                }
-                return target.kind == ObjectRecord::Kind::Class;
-            case BinaryType::ObjectArray:
-                return isRankOneArrayOf(BinaryType::Object);
-            case BinaryType::StringArray:
-                return isRankOneArrayOf(BinaryType::String);
-            case BinaryType::PrimitiveArray:
-                return isRankOneArrayOf(BinaryType::Primitive);
-            case BinaryType::Primitive:
-                return false;
-        }
-        return false;
-    }
-
-    // Nulls fit every reference type and primitives were read by their declared type, so only objects are
-    // checked, whether they were written inline or reached through a reference.
-    void CheckTypes() {
-        for (const ObjectRecord& record : doc_.objects) {
-            if (record.kind == ObjectRecord::Kind::Class) {
-                const ClassInfo& info = doc_.classes[record.classInfo];
-                for (std::size_t i = 0; i < record.members.size(); ++i) {
-                    const Value& v = record.members[i];
-                    if (v.kind == Value::Kind::Object && !Fits(info.memberTypes[i], doc_.objects[v.object])) {
-                        Fail(record.offset, "member " + Quote(info.memberNames[i]) + " of class " + Quote(info.name) +
-                                                " holds a value that does not fit its declared type");
-                    }
-                }
-            } else if (record.kind == ObjectRecord::Kind::Array) {
-                for (const Value& v : record.elements) {
-                    if (v.kind == Value::Kind::Object && !Fits(record.elementType, doc_.objects[v.object])) {
-                        Fail(record.offset, "an item of array " + std::to_string(record.id) +
-                                                " holds a value that does not fit its declared type");
-                    }
-                }
-            }
-        }
-    }
-
     NrbfByteReader in_;
     ReaderLimits limits_;
     NrbfDocument doc_;
-    std::size_t dataSize_{0};
-    std::vector<IdEntry> denseIds_;
-    std::unordered_map<std::int32_t, IdEntry> sparseIds_;
+    NrbfIdTable ids_;
     std::unordered_map<std::int32_t, std::uint32_t> classInfoById_;
     std::vector<PendingReference> pending_;
     std::int64_t elementsUsed_{0};
@@ -608,28 +502,6 @@ Result<NrbfDocument> NrbfReader::Read(std::span<const std::uint8_t> data, const 
         }
         return Error{failure.error.Message()};
     }
-}
-
-const Value* NrbfDocument::Member(const ObjectRecord& record, std::string_view name) const {
-    if (record.kind != ObjectRecord::Kind::Class) {
-        return nullptr;
-    }
-    const ClassInfo& info = classes[record.classInfo];
-    for (std::size_t i = 0; i < info.memberNames.size() && i < record.members.size(); ++i) {
-        if (info.memberNames[i] == name) {
-            return &record.members[i];
-        }
-    }
-    return nullptr;
-}
-
-const Library* NrbfDocument::FindLibrary(std::int32_t id) const {
-    for (const Library& library : libraries) {
-        if (library.id == id) {
-            return &library;
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace runtime::nrbf
