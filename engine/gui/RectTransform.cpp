@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/gui/AspectRatioFitter.h"
 #include "engine/gui/Canvas.h"
@@ -165,15 +166,26 @@ Rect RectTransform::ScreenRect() const {
     return Rect::MinMax(left * scale, screenHeight - top * scale, right * scale, screenHeight - bottom * scale);
 }
 
+namespace {
+
+// The GUI's own counter and the engine's tree version together: either moving
+// means the cached children or companions may be stale.
+std::uint64_t StructureStamp() {
+    const Engine* engine{Engine::TryCurrent()};
+    return GuiStructure::version() * 0x9E3779B97F4A7C15ULL + (engine != nullptr ? engine->hierarchyVersion() : 0);
+}
+
+}  // namespace
+
 const RectTransform::Companions& RectTransform::companions() const {
-    if (companionsVersion_ != GuiStructure::version()) {
-        RefreshCompanions();
+    if (const std::uint64_t stamp{StructureStamp()}; companionsVersion_ != stamp) {
+        RefreshCompanions(stamp);
     }
     return companions_;
 }
 
-void RectTransform::RefreshCompanions() const {
-    companionsVersion_ = GuiStructure::version();
+void RectTransform::RefreshCompanions(std::uint64_t stamp) const {
+    companionsVersion_ = stamp;
     Companions& c{companions_};
     c.graphic = nullptr;
     c.canvasGroup = nullptr;

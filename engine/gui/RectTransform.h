@@ -88,8 +88,9 @@ public:
     // The root canvas this object is drawn by, or nullptr.
     Canvas* rootCanvas() const;
 
-    // Cached companions, refreshed when the GUI structure changed (see
-    // GuiStructure). The frame's walks use these instead of component lookups.
+    // Cached companions, refreshed when the GUI structure or the engine's tree
+    // changed (see GuiStructure). The frame's walks use these instead of
+    // component lookups.
     struct Companions {
         Graphic* graphic{nullptr};
         CanvasGroup* canvasGroup{nullptr};
@@ -120,7 +121,7 @@ protected:
     void OnChildrenChanged() override;
 
 private:
-    void RefreshCompanions() const;
+    void RefreshCompanions(std::uint64_t stamp) const;
 
     mutable Companions companions_;
     mutable std::uint64_t companionsVersion_{0};
