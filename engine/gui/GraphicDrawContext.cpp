@@ -1,5 +1,6 @@
 #include "engine/gui/GraphicDrawContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -20,6 +21,18 @@ void GraphicDrawContext::Place(const Rect& local, Rect& deviceRect, Rotation2D& 
     } else {
         rotation = Rotation2D{degrees, center};
     }
+}
+
+Rect GraphicDrawContext::DeviceBounds(const Rect& local) const {
+    const Vector2 corners[4]{localToDevice.Apply(local.min()), localToDevice.Apply(Vector2{local.xMax(), local.yMin()}),
+                             localToDevice.Apply(Vector2{local.xMin(), local.yMax()}), localToDevice.Apply(local.max())};
+    Vector2 low{corners[0]};
+    Vector2 high{corners[0]};
+    for (const Vector2& c : corners) {
+        low = Vector2{std::min(low.x, c.x), std::min(low.y, c.y)};
+        high = Vector2{std::max(high.x, c.x), std::max(high.y, c.y)};
+    }
+    return Rect::MinMax(low.x, low.y, high.x, high.y);
 }
 
 float GraphicDrawContext::LocalToDeviceScale() const {

@@ -23,6 +23,8 @@ struct GraphicDrawContext {
     // A rectangle of the graphic's space as the draw list takes it: the device
     // rectangle before rotation and the rotation about its centre.
     void Place(const Rect& local, Rect& deviceRect, Rotation2D& rotation) const;
+    // The bounding box on screen of a rectangle of the graphic's space.
+    Rect DeviceBounds(const Rect& local) const;
     // The uniform scale from local units to device pixels (for line widths and font sizes).
     float LocalToDeviceScale() const;
 };

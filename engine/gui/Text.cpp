@@ -145,7 +145,18 @@ void Text::Populate(GraphicDrawContext& context) {
     style.fontStyle = fontStyle_;
     style.wrap = horizontalOverflow_ == HorizontalWrapMode::Wrap;
     style.lineSpacing = lineSpacing_;
+    // Truncate: what does not fit below the rectangle is cut off. Measured at
+    // the rectangle's width by this frame's layout, so only texts that do
+    // overflow pay for a clip.
+    MeasureHeight(context.rect.width);
+    const bool cut{verticalOverflow == VerticalWrapMode::Truncate && preferredHeight_ > context.rect.height + 0.5F};
+    if (cut) {
+        context.list.PushClipRect(context.DeviceBounds(context.rect));
+    }
     context.list.AddText(deviceRect, text_, style, rotation);
+    if (cut) {
+        context.list.PopClipRect();
+    }
 }
 
 }  // namespace engine

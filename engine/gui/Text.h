@@ -16,7 +16,8 @@ namespace engine {
 // the host's text measurer (unwrapped width; height at the rectangle's width
 // when wrapping). The measurement is cached until the text, the font, the
 // size, the style, the spacing or the wrapping change. A font the measurer
-// does not know is logged once and drawn as an empty frame.
+// does not know is logged once and drawn as an empty frame. With vertical
+// Truncate (the default) a text taller than its rectangle is clipped to it.
 class Text : public Graphic, public ILayoutElement {
 public:
     enum class HorizontalWrapMode { Wrap, Overflow };

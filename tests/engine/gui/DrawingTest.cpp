@@ -68,6 +68,23 @@ TEST_F(DrawingTest, ElementsAreDrawnInTreeOrderInDevicePixels) {
     EXPECT_FLOAT_EQ(gui().drawList().commands()[1].fontPixelSize, 40);
 }
 
+TEST_F(DrawingTest, TextTallerThanItsRectangleIsCutUnlessItMayOverflow) {
+    Text& text{GuiFactory::CreateText(root(), "Note", "one two three four five six", 20)};
+    RectTransform& rect{text.rectTransform()};
+    rect.anchorMin = Vector2::zero();
+    rect.anchorMax = Vector2::zero();
+    rect.anchoredPosition = Vector2{100, 100};
+    rect.sizeDelta = Vector2{100, 30};  // ten characters a line: three lines of 24 in 30
+    const std::vector<DrawCommandType> cut{DrawCommandType::PushClip, DrawCommandType::Text, DrawCommandType::PopClip};
+    EXPECT_EQ(Types(), cut);
+    EXPECT_EQ(gui().drawList().commands()[0].rect, (Rect{50, 1200 - 115, 100, 30}));
+    text.verticalOverflow = Text::VerticalWrapMode::Overflow;
+    EXPECT_EQ(Types(), (std::vector<DrawCommandType>{DrawCommandType::Text}));
+    text.verticalOverflow = Text::VerticalWrapMode::Truncate;
+    rect.sizeDelta = Vector2{100, 80};
+    EXPECT_EQ(Types(), (std::vector<DrawCommandType>{DrawCommandType::Text})) << "it fits";
+}
+
 TEST_F(DrawingTest, OpacityGroupsMultiplyIntoTheColours) {
     RectTransform& outer{Place(root(), "Outer", Vector2{500, 500}, Vector2{400, 400})};
     outer.gameObject().AddComponent<CanvasGroup>()->alpha = 0.5F;
