@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "platform/common/PlatformServices.h"
 #include "tests/connection/SaveFilesTestSupport.h"
 
@@ -21,6 +26,57 @@ TEST_F(SaveFilesTest, FirstManagerBecomesThePersistentInstanceAndLaterOnesRemove
     RunFrame();
     EXPECT_EQ(SavedKVConnectionsManager::instance(), first);
     EXPECT_EQ(root_->childCount(), 1);
+}
+
+class FirstSceneTest : public testsupport::EngineTest {
+protected:
+    // Managers in the loaded scenes and in the persistent one.
+    static int ManagerCount() {
+        std::vector<engine::Scene*> scenes;
+        for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
+            scenes.push_back(engine::SceneManager::GetSceneAt(i));
+        }
+        if (SavedKVConnectionsManager* m = SavedKVConnectionsManager::instance()) {
+            if (std::find(scenes.begin(), scenes.end(), &m->gameObject().scene()) == scenes.end()) {
+                scenes.push_back(&m->gameObject().scene());
+            }
+        }
+        int count = 0;
+        for (engine::Scene* scene : scenes) {
+            for (engine::GameObject* root : scene->roots()) {
+                count += static_cast<int>(root->GetComponentsInChildren<SavedKVConnectionsManager>(true).size());
+            }
+        }
+        return count;
+    }
+};
+
+// The first scene's builder gains the save systems; loading that scene again never doubles them, and they
+// survive every other scene.
+TEST_F(FirstSceneTest, TheSaveSystemsOfTheFirstScenePersistAndNeverDouble) {
+    // The persistent root stands for the shell's PersistentSystemsParent, which keeps itself across scenes.
+    engine::SceneManager::RegisterBuilder("First", [](engine::Scene& scene) {
+        engine::GameObject* root = engine::GameObject::Create("PersistentSystemsParent", scene);
+        engine::Object::DontDestroyOnLoad(root);
+        AddSaveSystems(*root);
+    });
+    engine::SceneManager::RegisterBuilder("Other", [](engine::Scene& scene) {
+        engine::GameObject::Create("Screen", scene);
+    });
+    engine::SceneManager::LoadScene("First");
+    RunFrame();
+    SavedKVConnectionsManager* first = SavedKVConnectionsManager::instance();
+    ASSERT_NE(first, nullptr);
+    const std::uint64_t firstId = first->instanceId();
+    EXPECT_EQ(first->gameObject().scene().name(), engine::SceneManager::kPersistentSceneName);
+
+    engine::SceneManager::LoadScene("Other");
+    engine::SceneManager::LoadScene("First");
+    RunFrame();
+    ASSERT_NE(SavedKVConnectionsManager::instance(), nullptr);
+    EXPECT_EQ(SavedKVConnectionsManager::instance()->instanceId(), firstId);
+    EXPECT_EQ(ManagerCount(), 1);
+    EXPECT_EQ(SaveLoadManager::GetPath(), dataDir().string() + "/");
 }
 
 TEST_F(SaveFilesTest, ConnectingTheSameBandTwiceKeepsOneRecord) {
