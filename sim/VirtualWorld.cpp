@@ -118,6 +118,12 @@ void VirtualWorld::Initialize(CallbackSet callbacks) {
 }
 
 void VirtualWorld::StartStopScanning(bool start) {
+    if (start && !scenario_.bluetoothPermission) {
+        if (callbacks_.scan) {
+            callbacks_.scan->errorLog(Text("cannot scan: the Bluetooth permission is not granted"));
+        }
+        return;
+    }
     if (start && !bluetoothOn_) {
         if (callbacks_.scan) {
             callbacks_.scan->errorLog(Text("cannot scan: Bluetooth is off"));
@@ -169,10 +175,11 @@ void VirtualWorld::StartStopEEG(bool start) {
 
 void VirtualWorld::Connect(const std::string& address, int type) {
     VirtualBand* band{Find(address)};
-    if (!bluetoothOn_) {
-        thread_.PostAfter(kBluetoothOffFailSeconds, [this, address] {
+    if (!bluetoothOn_ || !scenario_.bluetoothPermission) {
+        const std::string reason{bluetoothOn_ ? "Bluetooth permission not granted" : "Bluetooth is off"};
+        thread_.PostAfter(kBluetoothOffFailSeconds, [this, address, reason] {
             if (callbacks_.connection) {
-                callbacks_.connection->connectionFail(Text(address), Text("Bluetooth is off"));
+                callbacks_.connection->connectionFail(Text(address), Text(reason));
             }
         });
         return;

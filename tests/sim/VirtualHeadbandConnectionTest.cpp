@@ -188,6 +188,21 @@ TEST_F(VirtualHeadbandConnectionTest, BluetoothOffBreaksConnectionsAndRefusesNew
     EXPECT_EQ(recorder->Named("bluetoothStatusCallBack").back().number, 1.0);
 }
 
+TEST_F(VirtualHeadbandConnectionTest, WithoutThePermissionNothingScansOrConnects) {
+    Start();
+    Scenario scenario{Scenario::BuiltInDefault()};
+    scenario.bluetoothPermission = false;
+    headband->SetScenario(scenario);
+    Advance(0.1);
+    EXPECT_FALSE(plugin->isBluetoothPermissionGranted());
+    plugin->startStopScanning(true);
+    plugin->connectBT(kSecondGeneration, 0);
+    Advance(2.0);
+    EXPECT_EQ(recorder->Count("deviceFoundCB"), 0U);
+    EXPECT_EQ(recorder->Named("errorLog").at(0).text, "cannot scan: the Bluetooth permission is not granted");
+    EXPECT_EQ(recorder->Named("connectionFail").at(0).text2, "Bluetooth permission not granted");
+}
+
 TEST_F(VirtualHeadbandConnectionTest, MageneSensorSendsItsData) {
     Start();
     Connect(kMagene, 1.0, 1);
