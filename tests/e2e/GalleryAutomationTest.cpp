@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "tests/e2e/KelvaraProcess.h"
 
 namespace e2e {
@@ -19,7 +21,9 @@ using std::chrono::milliseconds;
 const std::string CountButton{"Canvas/Controls/Buttons/CountButton"};
 
 std::filesystem::path TempDir(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("kelvara-e2e-" + name);
+    // The process id keeps parallel runs (two build folders) apart.
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("kelvara-e2e-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -29,7 +31,8 @@ protected:
     void SetUp() override {
         platform::testing::QtTestApp();
         dataDir_ = std::filesystem::temp_directory_path() /
-                   ("kelvara-gallery-" + std::string{::testing::UnitTest::GetInstance()->current_test_info()->name()});
+                   ("kelvara-gallery-" + std::string{::testing::UnitTest::GetInstance()->current_test_info()->name()} +
+                    "-" + std::to_string(getpid()));
         std::filesystem::remove_all(dataDir_);
         Open(platform::DeviceProfile::Tablet());
     }

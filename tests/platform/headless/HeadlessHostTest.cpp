@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Behaviour.h"
@@ -52,6 +54,10 @@ protected:
     void TearDown() override {
         host_.reset();
         PermissionProbe::calls = nullptr;
+        std::filesystem::remove_all(DataDir());
+    }
+    static std::filesystem::path DataDir() {
+        return std::filesystem::temp_directory_path() / ("kelvara-headless-host-test-" + std::to_string(getpid()));
     }
 
     void Open(PermissionMode mode) {
@@ -60,7 +66,7 @@ protected:
         setup.options.automation = true;
         setup.options.scene = "probe";
         setup.options.permissions = mode;
-        setup.options.dataDir = std::filesystem::temp_directory_path() / "kelvara-headless-host-test";
+        setup.options.dataDir = DataDir();
         setup.registerScenes = [] {
             engine::SceneManager::RegisterBuilder("probe", [](engine::Scene& scene) {
                 engine::GameObject::Create("Probe", scene)->AddComponent<PermissionProbe>();
