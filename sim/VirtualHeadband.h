@@ -2,7 +2,9 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/core/Clock.h"
@@ -15,15 +17,16 @@
 
 namespace sim {
 
+class WorldAccess;
+
 // The virtual headband: the desktop's stand-in for the maker's plugin and the
 // radio behind it. It owns the plugin thread and the virtual world, hands out
 // the plugin object (registered in the desktop Java bridge, see
 // RegisterVirtualHeadband) and offers the control surface the automation
 // driver and tests use. Created on the main thread; its control operations
 // may be called from any thread and take effect on the plugin thread (in
-// pumped mode, during the next Pump).
-class WorldAccess;
-
+// pumped mode, during the next Pump). Destroy it on the thread that owns it,
+// never from a plugin callback.
 class VirtualHeadband {
 public:
     static constexpr std::string_view kDefaultScenarioFile{"default.json"};
