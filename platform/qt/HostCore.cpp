@@ -34,10 +34,10 @@ HostCore::HostCore(Setup setup)
       driver_{std::move(setup.driverOutput), [this] { return engine_->clock().Now(); }} {
     render_ = std::make_unique<QtRenderServices>(engine_->application().assetsPath());
     engine::GuiSystem& gui{engine::GuiSystem::Current()};
-    gui.SetScreenSize(options_.device.widthPixels, options_.device.heightPixels);
     gui.SetTextMeasurer(render_->measurer());
     gui.SetPictureCatalog(render_->pictures());
     InstallPlatformServices(setup.urlOpener ? setup.urlOpener : std::make_shared<RecordingUrlOpener>());
+    gui.SetScreenSize(screen_->Width(), screen_->Height());
     RegisterHostCommands();
     if (setup.registerScenes) {
         setup.registerScenes();
@@ -85,6 +85,11 @@ bool HostCore::Start() {
 }
 
 void HostCore::RunFrame() {
+    // A screen turned by the app (an orientation request) is laid out anew.
+    engine::GuiSystem& gui{engine::GuiSystem::Current()};
+    if (gui.screenWidth() != screen_->Width() || gui.screenHeight() != screen_->Height()) {
+        gui.SetScreenSize(screen_->Width(), screen_->Height());
+    }
     permissions_->BeginFrame();
     engine_->RunFrame();
     driver_.OnFrameEnd();
@@ -104,7 +109,7 @@ bool HostCore::QuitRequested() const {
 
 void HostCore::HandleInput(const engine::InputEvent& event) {
     if (permissions_->OpenDialog()) {
-        const PermissionDialogView view{options_.device.widthPixels, options_.device.heightPixels};
+        const PermissionDialogView view{screen_->Width(), screen_->Height()};
         if (event.type == engine::InputEventType::PointerUp) {
             if (const auto allow = view.HitTest(event.position)) {
                 permissions_->Answer(*allow);
@@ -122,7 +127,7 @@ const engine::DrawList& HostCore::ComposedFrame() {
     const engine::GuiSystem& gui{engine::GuiSystem::Current()};
     composed_ = gui.drawList();
     if (composed_.width() <= 0 || composed_.height() <= 0) {
-        composed_.Reset(options_.device.widthPixels, options_.device.heightPixels);
+        composed_.Reset(screen_->Width(), screen_->Height());
     }
     if (const auto permission = permissions_->OpenDialog()) {
         PermissionDialogView{composed_.width(), composed_.height()}.AppendTo(composed_, *permission);
@@ -213,8 +218,8 @@ void HostCore::RegisterHostCommands() {
             return CommandStep::Error(error);
         }
         return CommandStep::Answer(json{{"file", std::filesystem::absolute(path).string()},
-                                        {"width", options_.device.widthPixels},
-                                        {"height", options_.device.heightPixels}});
+                                        {"width", composed_.width()},
+                                        {"height", composed_.height()}});
     });
     driver_.RegisterCommand("permission", [this](const json& c) {
         const auto answer = c.find("answer");

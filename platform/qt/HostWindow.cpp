@@ -103,7 +103,7 @@ void HostWindow::ScheduleNextFrame() {
 
 CanvasPlacement HostWindow::Placement() const {
     const qreal ratio{devicePixelRatio()};
-    return CanvasPlacement::Fit(core_.options().device.widthPixels, core_.options().device.heightPixels,
+    return CanvasPlacement::Fit(core_.screen().Width(), core_.screen().Height(),
                                 static_cast<int>(std::lround(width() * ratio)),
                                 static_cast<int>(std::lround(height() * ratio)));
 }

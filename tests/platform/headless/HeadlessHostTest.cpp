@@ -171,6 +171,15 @@ TEST_F(HeadlessHostTest, DenyModeRefusesWithoutADialogAndPauseAndQuitReachTheApp
     EXPECT_EQ(calls_, (std::vector<std::string>{"unfocus", "pause", "resume", "focus", "quit"}));
 }
 
+TEST_F(HeadlessHostTest, TurningTheScreenLaysTheFrameOutInTheNewOrientation) {
+    Open(PermissionMode::Grant);
+    host_->RunFrame();
+    EXPECT_EQ(host_->core().RenderFrame().size(), QSize(1920, 1200));
+    PlatformServices::Screen().SetOrientation(ScreenOrientation::Portrait);
+    host_->RunFrame();
+    EXPECT_EQ(host_->core().RenderFrame().size(), QSize(1200, 1920));
+}
+
 TEST_F(HeadlessHostTest, VirtualTimeMovesOnlyWithFramesAtTheAppsFrameRate) {
     Open(PermissionMode::Grant);
     host_->RunFrame();
