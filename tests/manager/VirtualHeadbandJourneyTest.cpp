@@ -134,6 +134,9 @@ TEST_F(VirtualHeadbandJourneyTest, FirstGenerationBandScansConnectsStreamsAndIsL
     EXPECT_EQ(manager->GetConnectedKVAddress(), kFirstGeneration);
     EXPECT_FALSE(manager->GetConnectedKVMCUID().empty());
     EXPECT_NE(manager->GetConnectedKVVersion().find('1'), std::string::npos);
+    // The device ID was asked of the plugin, which a first-generation band needs.
+    EXPECT_TRUE(log().HasFragment(std::string{"HBX DLL grabMCUIDVESSA "} + kFirstGeneration));
+    EXPECT_TRUE(log().Has("HBX Pull mcuid: " + manager->GetConnectedKVMCUID()));
 
     EXPECT_EQ(rawBlocks, 0);
     manager->SetReceiveEEG(true);
@@ -168,6 +171,7 @@ TEST_F(VirtualHeadbandJourneyTest, SecondGenerationBandNeedsNoDeviceIDQuestion) 
     const bool throughThree = states == std::vector<int>{0, 1, 2, 3, 4};
     EXPECT_TRUE(direct || throughThree) << testing::PrintToString(states);
     EXPECT_EQ(manager->GetConnectedKVMCUID(), kSecondGeneration);
+    EXPECT_FALSE(log().HasFragment("HBX DLL grabMCUIDVESSA "));
     EXPECT_EQ(successes, 2);
 }
 
