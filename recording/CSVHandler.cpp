@@ -3,7 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+// libstdc++'s regular expressions trip a false maybe-uninitialized warning in sanitizer builds of g++ 12.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <system_error>
 
 #include "engine/core/AtomicFile.h"
