@@ -17,6 +17,7 @@
 #include "manager/ManagerAutomationCommands.h"
 #include "platform/android/DesktopJavaBridge.h"
 #include "platform/android/JavaBridge.h"
+#include "sim/PumpEachFrame.h"
 #include "sim/RegisterVirtualHeadband.h"
 #include "sim/VirtualHeadband.h"
 
@@ -32,9 +33,9 @@ std::weak_ptr<sim::VirtualHeadband>& CurrentHeadband() {
 }
 
 // Owns the desktop's virtual headband and its Java bridge for as long as the
-// persistent systems live, and pumps the headband once a frame when it runs
-// on the virtual clock, after the frame's Update, so that what the plugin
-// delivers is drained by the manager at the start of the next frame.
+// persistent systems live. On the virtual clock the headband is pumped at the
+// start of every frame, so that what the plugin delivered up to then is
+// drained by the manager in that frame's Update.
 class VirtualHeadbandHost final : public engine::Behaviour {
 public:
     VirtualHeadbandHost(std::shared_ptr<platform::DesktopJavaBridge> bridge, std::shared_ptr<sim::VirtualHeadband> headband,
@@ -42,12 +43,15 @@ public:
         : bridge_{std::move(bridge)}, headband_{std::move(headband)}, pumped_{pumped} {}
 
 protected:
-    void LateUpdate() override {
+    void Awake() override {
         if (pumped_) {
-            headband_->Pump(engine::Engine::Current().clock().Now());
+            pumpHook_ = sim::PumpEachFrame(engine::Engine::Current(), headband_);
         }
     }
     void OnDestroy() override {
+        if (auto* world = engine::Engine::TryCurrent(); world != nullptr && pumpHook_) {
+            world->RemoveFrameHook(pumpHook_);
+        }
         if (platform::JavaBridge::Current() == bridge_) {
             platform::JavaBridge::SetCurrent(nullptr);
         }
@@ -61,6 +65,7 @@ private:
     std::shared_ptr<platform::DesktopJavaBridge> bridge_;
     std::shared_ptr<sim::VirtualHeadband> headband_;
     bool pumped_;
+    engine::FrameHookId pumpHook_{};
 };
 
 void StartVirtualHeadband(engine::GameObject* parent) {
