@@ -127,6 +127,21 @@ Target Locate(const json& command, const StandardCommands::InputBlocker& blocker
     return Target{object, rect->ScreenRect().center(), {}};
 }
 
+// Step `i` of a drag: a move towards the end, or after the last move the
+// release and, a frame later, the answer.
+CommandStep DragStep(const std::shared_ptr<StandardCommands::InputSink>& sink, Vector2 from, Vector2 by,
+                     const json& path, int i) {
+    if (i <= DragSteps) {
+        (*sink)(InputEvent::PointerMove(from + by * (static_cast<float>(i) / DragSteps)));
+        return CommandStep::AfterFrames(1, [sink, from, by, path, i] { return DragStep(sink, from, by, path, i + 1); });
+    }
+    const Vector2 end{from + by};
+    (*sink)(InputEvent::PointerUp(end));
+    return CommandStep::AfterFrames(1, [path, from, end] {
+        return CommandStep::Answer(json{{"path", path}, {"from", json{from.x, from.y}}, {"to", json{end.x, end.y}}});
+    });
+}
+
 json HitJson(Vector2 at) {
     const EventSystem* events{EventSystem::current()};
     const GameObject* hit{events != nullptr ? events->RaycastTopmost(at) : nullptr};
@@ -243,23 +258,9 @@ void StandardCommands::Register(AutomationDriver& driver, InputSink input, Input
         const Vector2 by{static_cast<float>(*dx), static_cast<float>(*dy)};
         (*sink)(InputEvent::PointerDown(from));
         // One move per frame, as a finger moves, then the release.
-        auto step = std::make_shared<std::function<CommandStep(int)>>();
-        *step = [sink, from, by, step, path = c["path"]](int i) -> CommandStep {
-            const Vector2 at{from + by * (static_cast<float>(i) / DragSteps)};
-            if (i <= DragSteps) {
-                (*sink)(InputEvent::PointerMove(at));
-                return CommandStep::AfterFrames(1, [step, i] { return (*step)(i + 1); });
-            }
-            const Vector2 end{from + by};
-            (*sink)(InputEvent::PointerUp(end));
-            return CommandStep::AfterFrames(1, [path, from, end, step]() mutable {
-                // Break the self-reference so the chain is freed.
-                step.reset();
-                return CommandStep::Answer(
-                    json{{"path", path}, {"from", json{from.x, from.y}}, {"to", json{end.x, end.y}}});
-            });
-        };
-        return CommandStep::AfterFrames(1, [step] { return (*step)(1); });
+        return CommandStep::AfterFrames(1, [sink, from, by, path = c["path"]] {
+            return DragStep(sink, from, by, path, 1);
+        });
     });
 
     driver.RegisterCommand("key", [sink, blocker](const json& c) {

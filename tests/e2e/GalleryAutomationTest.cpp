@@ -29,6 +29,15 @@ std::filesystem::path TempDir(const std::string& name) {
     return dir;
 }
 
+// Removes a test's folder when the test ends.
+struct RemoveAtEnd {
+    std::filesystem::path dir;
+    ~RemoveAtEnd() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
 std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in{file};
     return std::string{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
@@ -50,6 +59,7 @@ std::pair<int, int> PngSize(const std::filesystem::path& file) {
 
 TEST(GalleryAutomationTest, HeadlessSessionTapsReadsBackAndTakesAScreenshot) {
     const auto dir = TempDir("headless");
+    const RemoveAtEnd cleanup{dir};
     KelvaraProcess app{{KelvaraProcess::Binary().string(), "--automation", "--headless", "--scene", "gallery",
                         "--data-dir", (dir / "data").string()},
                        dir / "stderr.txt"};
@@ -95,6 +105,7 @@ TEST(GalleryAutomationTest, HeadlessSessionTapsReadsBackAndTakesAScreenshot) {
 
 TEST(GalleryAutomationTest, EndOfInputEndsTheSessionAndAPlainRunSavesItsScreenshot) {
     const auto dir = TempDir("plain");
+    const RemoveAtEnd cleanup{dir};
     {
         KelvaraProcess app{{KelvaraProcess::Binary().string(), "--automation", "--headless", "--data-dir",
                             (dir / "data").string()},
@@ -123,9 +134,10 @@ TEST(GalleryWindowTest, ARealWindowUnderXvfbOpensDrawsAndAnswersATap) {
         GTEST_SKIP() << "xvfb-run is not installed";
     }
     const auto dir = TempDir("window");
+    const RemoveAtEnd cleanup{dir};
     KelvaraProcess app{{"xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", "env", "-u", "QT_QPA_PLATFORM",
-                        KelvaraProcess::Binary().string(), "--automation", "--scene", "gallery", "--data-dir",
-                        (dir / "data").string()},
+                        KelvaraProcess::Binary().string(), "--automation", "--scene", "gallery",
+                        "--data-dir", (dir / "data").string()},
                        dir / "stderr.txt"};
     ASSERT_TRUE(app.started());
     // Give the window some frames; real time passes in a window.
