@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,7 +34,8 @@ protected:
     void SetUp() override {
         platform::testing::QtTestApp();
         SystemLanguage::SetProvider([] { return std::string{"en_US.UTF-8"}; });
-        dataDir_ = std::filesystem::temp_directory_path() / "kelvara-localized-text-screenshots";
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("kelvara-localized-text-screenshots-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataDir_);
         platform::HostCore::Setup setup;
         setup.options.headless = true;
