@@ -8,10 +8,12 @@
 #include "engine/core/WeakRef.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/Canvas.h"
+#include "engine/gui/CanvasGroup.h"
 #include "engine/gui/CanvasScaler.h"
 #include "engine/gui/ContentSizeFitter.h"
 #include "engine/gui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/gui/Image.h"
+#include "engine/gui/InputField.h"
 #include "engine/gui/LayoutElement.h"
 #include "engine/gui/LineRenderer.h"
 #include "engine/gui/Mask.h"
@@ -131,8 +133,8 @@ GameObject& LabelledButton(GameObject& parent, std::string name, std::string lab
 void BuildControls(GameObject& root) {
     GameObject& column{Child(root, "Controls")};
     Place(column, 40.0F, 110.0F, 560.0F, 1060.0F);
-    auto& group{AddGroup<engine::VerticalLayoutGroup>(column, 22.0F)};
-    group.childForceExpandWidth = true;
+    auto& layout{AddGroup<engine::VerticalLayoutGroup>(column, 20.0F)};
+    layout.childForceExpandWidth = true;
 
     // Buttons in a horizontal group: one counts its taps, one resets.
     GameObject& buttons{Child(column, "Buttons")};
@@ -272,6 +274,32 @@ void BuildControls(GameObject& root) {
     GameObject& missing{Child(pictures, "MissingPicture")};
     Prefer(missing, 96.0F, 96.0F);
     AddImage(missing, Muted).sprite = "gallery/missing.svg";
+
+    // An input field with a placeholder.
+    GameObject& field{Child(column, "NameField")};
+    Prefer(field, 560.0F, 72.0F);
+    Image& fieldBackground{AddImage(field, Panel, 12.0F)};
+    GameObject& placeholder{Child(field, "Placeholder")};
+    placeholder.GetComponent<RectTransform>()->StretchToParent(20.0F, 20.0F, 0.0F, 0.0F);
+    Text& placeholderText{AddText(placeholder, "Type a name", 28, Muted)};
+    placeholderText.SetFontStyle(engine::FontStyle::Italic);
+    GameObject& typed{Child(field, "Text")};
+    typed.GetComponent<RectTransform>()->StretchToParent(20.0F, 20.0F, 0.0F, 0.0F);
+    Text& typedText{AddText(typed, "", 28, Ink)};
+    auto* input = field.AddComponent<engine::InputField>();
+    input->targetGraphic = &fieldBackground;
+    input->textComponent = &typedText;
+    input->placeholder = &placeholderText;
+    input->characterLimit = 24;
+
+    // An opacity group: the button under it is faded and takes no taps.
+    GameObject& faded{Child(column, "Faded")};
+    Prefer(faded, 560.0F, 80.0F);
+    auto* group = faded.AddComponent<engine::CanvasGroup>();
+    group->alpha = 0.4F;
+    group->interactable = false;
+    AddGroup<engine::HorizontalLayoutGroup>(faded, 0.0F);
+    LabelledButton(faded, "FadedButton", "Faded and locked", 560.0F);
 }
 
 void BuildList(GameObject& root) {

@@ -15,6 +15,7 @@
 #include "engine/gui/EventSystem.h"
 #include "engine/gui/Graphic.h"
 #include "engine/gui/Image.h"
+#include "engine/gui/InputField.h"
 #include "engine/gui/KeyCode.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/gui/Selectable.h"
@@ -191,7 +192,11 @@ json StandardCommands::StateOf(GameObject& object) {
         state["minValue"] = slider->minValue;
         state["maxValue"] = slider->maxValue;
     }
-    if (const auto text = ShownText(object)) {
+    if (const InputField* field = object.GetComponent<InputField>()) {
+        // The field's own text: the shown text may be a placeholder or asterisks.
+        state["text"] = field->text();
+        state["isFocused"] = field->isFocused();
+    } else if (const auto text = ShownText(object)) {
         state["text"] = *text;
     }
     if (const Graphic* graphic = object.GetComponent<Graphic>()) {
@@ -277,6 +282,16 @@ void StandardCommands::Register(AutomationDriver& driver, InputSink input, Input
             (*sink)(InputEvent::KeyUp(key));
             return CommandStep::AfterFrames(1, [name] { return CommandStep::Answer(json{{"key", name}}); });
         });
+    });
+
+    driver.RegisterCommand("type", [sink](const json& c) {
+        const auto text = StringField(c, "text");
+        if (!text) {
+            return CommandStep::Error("type needs \"text\"");
+        }
+        // Typed text goes to the focused input field, as a keyboard's would.
+        (*sink)(InputEvent::Text(*text));
+        return CommandStep::AfterFrames(1, [text = *text] { return CommandStep::Answer(json{{"text", text}}); });
     });
 
     driver.RegisterCommand("state", [](const json& c) {

@@ -98,6 +98,21 @@ TEST_F(GallerySceneTest, ButtonsAndTogglesReactToTaps) {
     EXPECT_EQ(on["text"], "On");
 }
 
+TEST_F(GallerySceneTest, TheInputFieldTakesTypedTextAndTheFadedGroupTakesNoTaps) {
+    const std::string field{"Canvas/Controls/NameField"};
+    Send(json{{"cmd", "type"}, {"text", "lost"}});
+    EXPECT_EQ(Send(json{{"cmd", "state"}, {"path", field}})["text"], "") << "nothing is focused yet";
+    Send(json{{"cmd", "tap"}, {"path", field}});
+    Send(json{{"cmd", "type"}, {"text", "Ada"}});
+    const json typed = Send(json{{"cmd", "state"}, {"path", field}});
+    EXPECT_EQ(typed["text"], "Ada");
+    EXPECT_EQ(typed["isFocused"], true);
+
+    const json faded = Send(json{{"cmd", "state"}, {"path", "Canvas/Controls/Faded/FadedButton"}});
+    EXPECT_EQ(faded["interactable"], false);
+    EXPECT_EQ(faded["active"], true);
+}
+
 TEST_F(GallerySceneTest, TheSliderDrivesTheRadialFill) {
     const json drag = Send(json{{"cmd", "drag"}, {"path", "Canvas/Controls/Slider"}, {"dx", -200}, {"dy", 0}});
     ASSERT_TRUE(drag["ok"].get<bool>()) << drag.dump();
@@ -230,7 +245,8 @@ TEST_F(GallerySceneTest, TheMissingPictureIsLoggedOnceAndTheAppGoesOn) {
     const QRgb edge{frame.pixel(static_cast<int>(frameRect.x), static_cast<int>(frameRect.center().y))};
     const QRgb inside{frame.pixel(static_cast<int>(frameRect.center().x), static_cast<int>(frameRect.center().y))};
     EXPECT_NE(edge, inside) << "an empty frame: an outline around nothing";
-    EXPECT_EQ(inside, frame.pixel(static_cast<int>(frameRect.center().x), static_cast<int>(frameRect.yMax()) + 30));
+    EXPECT_EQ(inside, frame.pixel(static_cast<int>(frameRect.xMax()) + 40, static_cast<int>(frameRect.center().y)))
+        << "the inside shows the background, as beside the frame";
 }
 
 TEST_F(GallerySceneTest, ThePhoneProfileDrawsTheSameScreenAtItsResolution) {
