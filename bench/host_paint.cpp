@@ -6,7 +6,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -107,7 +106,10 @@ void BM_PaintDashboardWithPainterPen(benchmark::State& state) {
         benchmark::DoNotOptimize(f.image.constBits());
     }
 }
-BENCHMARK(BM_PaintDashboardWithPainterPen)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
+BENCHMARK(BM_PaintDashboardWithPainterPen)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 // The parts of the frame on their own: only the traces, then only text.

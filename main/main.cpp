@@ -2,7 +2,6 @@
 // a display is there and --headless is not given, else offscreen) and runs
 // the app until it quits.
 #include <QGuiApplication>
-
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -23,9 +22,7 @@
 // that Qt loads keep caches for the life of the process. They are not the
 // app's memory; the app's own leaks are still reported.
 extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
 namespace {
 
@@ -35,9 +32,7 @@ bool HasDisplay() {
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-void WriteLine(const std::string& line) {
-    std::cout << line << '\n' << std::flush;
-}
+void WriteLine(const std::string& line) { std::cout << line << '\n' << std::flush; }
 
 int RunWindow(QGuiApplication& app, platform::HostCore::Setup setup) {
     const platform::HostOptions options{setup.options};

@@ -367,9 +367,7 @@ void BuildGraph(GameObject& root) {
 
 }  // namespace
 
-std::span<const GalleryScene::LanguageLine> GalleryScene::Languages() {
-    return LanguageLines;
-}
+std::span<const GalleryScene::LanguageLine> GalleryScene::Languages() { return LanguageLines; }
 
 void GalleryScene::Build(engine::Scene& scene) {
     GameObject* canvasObject{GameObject::Create("Canvas", scene)};

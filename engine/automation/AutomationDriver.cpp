@@ -15,9 +15,7 @@ void AutomationDriver::RegisterCommand(std::string name, Handler handler) {
     handlers_[std::move(name)] = std::move(handler);
 }
 
-bool AutomationDriver::HasCommand(std::string_view name) const {
-    return handlers_.find(name) != handlers_.end();
-}
+bool AutomationDriver::HasCommand(std::string_view name) const { return handlers_.find(name) != handlers_.end(); }
 
 std::vector<std::string> AutomationDriver::CommandNames() const {
     std::vector<std::string> names;
@@ -153,7 +151,8 @@ void AutomationDriver::OnFrameEnd() {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     if (!done) {
         return;

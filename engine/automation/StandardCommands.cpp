@@ -20,8 +20,8 @@
 #include "engine/gui/RectTransform.h"
 #include "engine/gui/Selectable.h"
 #include "engine/gui/Slider.h"
-#include "engine/gui/Toggle.h"
 #include "engine/gui/Text.h"
+#include "engine/gui/Toggle.h"
 #include "engine/render/Color.h"
 
 namespace engine {
@@ -49,9 +49,7 @@ std::optional<double> NumberField(const json& command, const char* name) {
     return it->get<double>();
 }
 
-json RectJson(const Rect& r) {
-    return json{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
-}
+json RectJson(const Rect& r) { return json{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}}; }
 
 // Whether the opacity groups above an object let it be operated.
 bool GroupsInteractable(const GameObject& object) {
@@ -68,9 +66,7 @@ bool GroupsInteractable(const GameObject& object) {
     return true;
 }
 
-std::string SceneQualifiedPath(const GameObject& object) {
-    return object.scene().name() + "/" + object.Path();
-}
+std::string SceneQualifiedPath(const GameObject& object) { return object.scene().name() + "/" + object.Path(); }
 
 void AppendTree(const GameObject& object, json& out) {
     json entry{{"path", object.Path()},
@@ -263,9 +259,8 @@ void StandardCommands::Register(AutomationDriver& driver, InputSink input, Input
         const Vector2 by{static_cast<float>(*dx), static_cast<float>(*dy)};
         (*sink)(InputEvent::PointerDown(from));
         // One move per frame, as a finger moves, then the release.
-        return CommandStep::AfterFrames(1, [sink, from, by, path = c["path"]] {
-            return DragStep(sink, from, by, path, 1);
-        });
+        return CommandStep::AfterFrames(
+            1, [sink, from, by, path = c["path"]] { return DragStep(sink, from, by, path, 1); });
     });
 
     driver.RegisterCommand("key", [sink, blocker](const json& c) {

@@ -48,9 +48,7 @@ void DesktopPermissions::BeginFrame() {
     }
 }
 
-std::optional<std::string> DesktopPermissions::OpenDialog() const {
-    return open_;
-}
+std::optional<std::string> DesktopPermissions::OpenDialog() const { return open_; }
 
 bool DesktopPermissions::Answer(bool allow) {
     if (!open_) {

@@ -12,13 +12,9 @@ float DeviceProfile::DotsPerInch() const {
     return static_cast<float>(diagonalPixels / static_cast<double>(diagonalInches));
 }
 
-DeviceProfile DeviceProfile::Tablet() {
-    return DeviceProfile{"tablet", 1920, 1200, 10.1F};
-}
+DeviceProfile DeviceProfile::Tablet() { return DeviceProfile{"tablet", 1920, 1200, 10.1F}; }
 
-DeviceProfile DeviceProfile::Phone() {
-    return DeviceProfile{"phone", 2400, 1080, 6.7F};
-}
+DeviceProfile DeviceProfile::Phone() { return DeviceProfile{"phone", 2400, 1080, 6.7F}; }
 
 std::optional<DeviceProfile> DeviceProfile::ByName(std::string_view name) {
     if (name == "tablet") {

@@ -49,9 +49,7 @@ PlatformServices PlatformServices::Headless() {
     return s;
 }
 
-const PlatformServices& PlatformServices::Current() {
-    return Installed();
-}
+const PlatformServices& PlatformServices::Current() { return Installed(); }
 
 void PlatformServices::Install(PlatformServices services) {
     FillMissing(services);
@@ -62,8 +60,6 @@ ScopedPlatformServices::ScopedPlatformServices(PlatformServices services) : prev
     PlatformServices::Install(std::move(services));
 }
 
-ScopedPlatformServices::~ScopedPlatformServices() {
-    PlatformServices::Install(std::move(previous_));
-}
+ScopedPlatformServices::~ScopedPlatformServices() { PlatformServices::Install(std::move(previous_)); }
 
 }  // namespace platform

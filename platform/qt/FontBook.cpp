@@ -1,11 +1,9 @@
 #include "platform/qt/FontBook.h"
 
 #include <QFontDatabase>
-
 #include <cmath>
 
 #include "engine/core/Log.h"
-
 
 namespace platform {
 
@@ -30,9 +28,7 @@ FontBook::FontBook() {
     families_[std::string{FontKeys::Korean}] = {QStringLiteral("Noto Sans CJK KR"), LatinFamily};
 }
 
-bool FontBook::IsInstalled(const QString& family) {
-    return QFontDatabase::hasFamily(family);
-}
+bool FontBook::IsInstalled(const QString& family) { return QFontDatabase::hasFamily(family); }
 
 QStringList FontBook::FamiliesOf(std::string_view fontKey) {
     if (const auto it = families_.find(fontKey); it != families_.end()) {
@@ -56,9 +52,7 @@ void FontBook::ReportMissing(std::string_view fontKey) {
     }
 }
 
-bool FontBook::HasFont(std::string_view fontKey) {
-    return !FamiliesOf(fontKey).isEmpty();
-}
+bool FontBook::HasFont(std::string_view fontKey) { return !FamiliesOf(fontKey).isEmpty(); }
 
 QFont FontBook::FontFor(std::string_view fontKey, float pixelSize, engine::FontStyle style) {
     QStringList families{FamiliesOf(fontKey)};

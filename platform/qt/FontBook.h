@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QStringList>
-
 #include <map>
 #include <set>
 #include <string>

@@ -103,9 +103,7 @@ void HostCore::Shutdown() {
     engine_->Quit();
 }
 
-bool HostCore::QuitRequested() const {
-    return lifecycle_->QuitRequested() || engine::Application::quitRequested();
-}
+bool HostCore::QuitRequested() const { return lifecycle_->QuitRequested() || engine::Application::quitRequested(); }
 
 void HostCore::HandleInput(const engine::InputEvent& event) {
     if (permissions_->OpenDialog()) {
@@ -192,8 +190,8 @@ void HostCore::RegisterHostCommands() {
             return CommandStep::Error("advance needs \"seconds\" (a number of 0 or more)");
         }
         return CommandStep::AfterSeconds(seconds->get<double>(), [] {
-            return CommandStep::Answer(json{{"time", engine::Time::unscaledTimeAsDouble()},
-                                            {"frame", engine::Time::frameCount()}});
+            return CommandStep::Answer(
+                json{{"time", engine::Time::unscaledTimeAsDouble()}, {"frame", engine::Time::frameCount()}});
         });
     });
     driver_.RegisterCommand("frames", [](const json& c) {
@@ -203,8 +201,8 @@ void HostCore::RegisterHostCommands() {
             return CommandStep::Error("frames needs \"count\" (a whole number from 0 to 1000000)");
         }
         return CommandStep::AfterFrames(count->get<int>(), [] {
-            return CommandStep::Answer(json{{"time", engine::Time::unscaledTimeAsDouble()},
-                                            {"frame", engine::Time::frameCount()}});
+            return CommandStep::Answer(
+                json{{"time", engine::Time::unscaledTimeAsDouble()}, {"frame", engine::Time::frameCount()}});
         });
     });
     driver_.RegisterCommand("screenshot", [this](const json& c) {

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPainter>
-
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cmath>
 
@@ -23,9 +22,8 @@ HostWindow::HostWindow(HostCore& core, bool automation) : core_{core}, automatio
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
-    QObject::connect(this, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-        core_.lifecycle().SetPaused(state == Qt::WindowMinimized);
-    });
+    QObject::connect(this, &QWindow::windowStateChanged, this,
+                     [this](Qt::WindowState state) { core_.lifecycle().SetPaused(state == Qt::WindowMinimized); });
     QObject::connect(this, &QWindow::activeChanged, this, [this] {
         if (isActive()) {
             wasActive_ = true;
@@ -110,8 +108,8 @@ CanvasPlacement HostWindow::Placement() const {
 
 engine::Vector2 HostWindow::ToDevice(const QPointF& windowPoint) const {
     const qreal ratio{devicePixelRatio()};
-    return Placement().Unmap(engine::Vector2{static_cast<float>(windowPoint.x() * ratio),
-                                             static_cast<float>(windowPoint.y() * ratio)});
+    return Placement().Unmap(
+        engine::Vector2{static_cast<float>(windowPoint.x() * ratio), static_cast<float>(windowPoint.y() * ratio)});
 }
 
 void HostWindow::PaintNow() {
@@ -147,9 +145,7 @@ bool HostWindow::event(QEvent* e) {
     return QWindow::event(e);
 }
 
-void HostWindow::exposeEvent(QExposeEvent*) {
-    PaintNow();
-}
+void HostWindow::exposeEvent(QExposeEvent*) { PaintNow(); }
 
 void HostWindow::resizeEvent(QResizeEvent*) {
     backingStore_->resize(size());
@@ -175,8 +171,8 @@ void HostWindow::mouseReleaseEvent(QMouseEvent* e) {
 void HostWindow::wheelEvent(QWheelEvent* e) {
     const QPoint angle{e->angleDelta()};
     core_.HandleInput(engine::InputEvent::Scroll(
-        ToDevice(e->position()), engine::Vector2{static_cast<float>(angle.x()) / 120.0F,
-                                                 static_cast<float>(angle.y()) / 120.0F}));
+        ToDevice(e->position()),
+        engine::Vector2{static_cast<float>(angle.x()) / 120.0F, static_cast<float>(angle.y()) / 120.0F}));
 }
 
 void HostWindow::keyPressEvent(QKeyEvent* e) {

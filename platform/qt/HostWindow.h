@@ -3,7 +3,6 @@
 #include <QBackingStore>
 #include <QTimer>
 #include <QWindow>
-
 #include <memory>
 
 #include "platform/qt/HostCore.h"

@@ -7,9 +7,7 @@ namespace platform {
 
 namespace {
 
-bool Finite(const engine::Vector2& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
+bool Finite(const engine::Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Far beyond any target; keeps float-to-int conversions defined.
 constexpr float Limit{1.0e6F};

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QPainter>
-
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -86,8 +85,8 @@ PictureCache::Entry& PictureCache::Load(std::uint32_t pictureId, std::string_vie
         if (entry.bitmap.isNull()) {
             entry.missing = true;
         } else {
-            entry.naturalSize = engine::Vector2{static_cast<float>(entry.bitmap.width()),
-                                                static_cast<float>(entry.bitmap.height())};
+            entry.naturalSize =
+                engine::Vector2{static_cast<float>(entry.bitmap.width()), static_cast<float>(entry.bitmap.height())};
         }
     }
     return entries_.emplace(pictureId, std::move(entry)).first->second;

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QImage>
-
 #include <QSvgRenderer>
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -2,7 +2,6 @@
 
 #include <QLinearGradient>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 
@@ -25,11 +24,14 @@ float HorizontalFactor(engine::TextAnchor a) {
     switch (a) {
         case engine::TextAnchor::UpperCenter:
         case engine::TextAnchor::MiddleCenter:
-        case engine::TextAnchor::LowerCenter: return 0.5F;
+        case engine::TextAnchor::LowerCenter:
+            return 0.5F;
         case engine::TextAnchor::UpperRight:
         case engine::TextAnchor::MiddleRight:
-        case engine::TextAnchor::LowerRight: return 1.0F;
-        default: return 0.0F;
+        case engine::TextAnchor::LowerRight:
+            return 1.0F;
+        default:
+            return 0.0F;
     }
 }
 
@@ -37,11 +39,14 @@ float VerticalFactor(engine::TextAnchor a) {
     switch (a) {
         case engine::TextAnchor::MiddleLeft:
         case engine::TextAnchor::MiddleCenter:
-        case engine::TextAnchor::MiddleRight: return 0.5F;
+        case engine::TextAnchor::MiddleRight:
+            return 0.5F;
         case engine::TextAnchor::LowerLeft:
         case engine::TextAnchor::LowerCenter:
-        case engine::TextAnchor::LowerRight: return 1.0F;
-        default: return 0.0F;
+        case engine::TextAnchor::LowerRight:
+            return 1.0F;
+        default:
+            return 0.0F;
     }
 }
 
@@ -133,8 +138,8 @@ void QtPainterRenderer::Paint(QPainter& painter, QImage* pixels, const engine::D
     placement_ = placement;
     opacity_ = 1.0F;
     pixels_ = PixelTarget{};
-    if (pixels != nullptr && (pixels->format() == QImage::Format_ARGB32_Premultiplied ||
-                              pixels->format() == QImage::Format_RGB32)) {
+    if (pixels != nullptr &&
+        (pixels->format() == QImage::Format_ARGB32_Premultiplied || pixels->format() == QImage::Format_RGB32)) {
         pixels_.pixels = reinterpret_cast<std::uint32_t*>(pixels->bits());
         pixels_.width = pixels->width();
         pixels_.height = pixels->height();
@@ -143,9 +148,9 @@ void QtPainterRenderer::Paint(QPainter& painter, QImage* pixels, const engine::D
     const engine::Vector2 topLeft{placement.Map({0.0F, 0.0F})};
     const engine::Vector2 bottomRight{
         placement.Map({static_cast<float>(list.width()), static_cast<float>(list.height())})};
-    canvasPixels_ = QRect{QPoint{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y))},
-                          QPoint{static_cast<int>(std::lround(bottomRight.x)) - 1,
-                                 static_cast<int>(std::lround(bottomRight.y)) - 1}};
+    canvasPixels_ = QRect{
+        QPoint{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y))},
+        QPoint{static_cast<int>(std::lround(bottomRight.x)) - 1, static_cast<int>(std::lround(bottomRight.y)) - 1}};
 
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -161,15 +166,33 @@ void QtPainterRenderer::Paint(QPainter& painter, QImage* pixels, const engine::D
 
     for (const engine::DrawCommand& c : list.commands()) {
         switch (c.type) {
-            case engine::DrawCommandType::FilledRect: DrawFilledRect(painter, c); break;
-            case engine::DrawCommandType::RectFrame: DrawRectFrame(painter, c); break;
-            case engine::DrawCommandType::GradientRect: DrawGradient(painter, c); break;
-            case engine::DrawCommandType::Picture: DrawPicture(painter, list, c); break;
-            case engine::DrawCommandType::Text: DrawText(painter, list, c); break;
-            case engine::DrawCommandType::Polyline: DrawPolyline(painter, list, c); break;
-            case engine::DrawCommandType::Mesh: DrawMesh(painter, list, c); break;
-            case engine::DrawCommandType::PushClip: SetClip(painter, &c.rect); break;
-            case engine::DrawCommandType::PopClip: SetClip(painter, c.hasClip ? &c.rect : nullptr); break;
+            case engine::DrawCommandType::FilledRect:
+                DrawFilledRect(painter, c);
+                break;
+            case engine::DrawCommandType::RectFrame:
+                DrawRectFrame(painter, c);
+                break;
+            case engine::DrawCommandType::GradientRect:
+                DrawGradient(painter, c);
+                break;
+            case engine::DrawCommandType::Picture:
+                DrawPicture(painter, list, c);
+                break;
+            case engine::DrawCommandType::Text:
+                DrawText(painter, list, c);
+                break;
+            case engine::DrawCommandType::Polyline:
+                DrawPolyline(painter, list, c);
+                break;
+            case engine::DrawCommandType::Mesh:
+                DrawMesh(painter, list, c);
+                break;
+            case engine::DrawCommandType::PushClip:
+                SetClip(painter, &c.rect);
+                break;
+            case engine::DrawCommandType::PopClip:
+                SetClip(painter, c.hasClip ? &c.rect : nullptr);
+                break;
             case engine::DrawCommandType::PushOpacity:
             case engine::DrawCommandType::PopOpacity:
                 opacity_ = std::clamp(c.opacity, 0.0F, 1.0F);
@@ -323,8 +346,7 @@ void QtPainterRenderer::DrawPicture(QPainter& painter, const engine::DrawList& l
 void QtPainterRenderer::DrawText(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c) {
     const std::string_view text{list.StringOf(c)};
     const std::string_view fontKey{list.FontKeyOf(c)};
-    const TextLayoutKey key{text,          fontKey,       c.fontPixelSize,
-                            c.fontStyle,   c.lineSpacing, c.wrap ? c.rect.width : 0.0F};
+    const TextLayoutKey key{text, fontKey, c.fontPixelSize, c.fontStyle, c.lineSpacing, c.wrap ? c.rect.width : 0.0F};
     const TextLayout& layout{layouts_.Get(key)};
     const bool rotated{ApplyRotation(painter, c.rotation)};
     if (layout.fontMissing) {

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
-
 #include <vector>
 
 #include "engine/render/DrawList.h"
@@ -27,9 +26,7 @@ struct CanvasPlacement {
     // The placement that fits a canvas into a target, keeping its aspect.
     static CanvasPlacement Fit(int canvasWidth, int canvasHeight, int targetWidth, int targetHeight);
     engine::Vector2 Map(const engine::Vector2& p) const { return {p.x * scale + offsetX, p.y * scale + offsetY}; }
-    engine::Vector2 Unmap(const engine::Vector2& p) const {
-        return {(p.x - offsetX) / scale, (p.y - offsetY) / scale};
-    }
+    engine::Vector2 Unmap(const engine::Vector2& p) const { return {(p.x - offsetX) / scale, (p.y - offsetY) / scale}; }
 };
 
 // How polylines are drawn. The rasteriser is the default; QPainter's pen is

@@ -8,8 +8,6 @@ engine::Vector2 QtTextMeasurer::Measure(const engine::TextMeasureRequest& reques
     return layouts_.Get(key).size;
 }
 
-bool QtTextMeasurer::HasFont(std::string_view fontKey) const {
-    return layouts_.fonts().HasFont(fontKey);
-}
+bool QtTextMeasurer::HasFont(std::string_view fontKey) const { return layouts_.fonts().HasFont(fontKey); }
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QUrl>
-
 #include <string>
 
 #include "engine/core/Log.h"

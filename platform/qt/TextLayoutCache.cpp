@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <QTextOption>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -44,8 +43,7 @@ bool TextLayoutCache::Matches(const Entry& entry, const TextLayoutKey& key) {
     const float wrap{key.wrapWidth > 0.0F ? key.wrapWidth : 0.0F};
     const float entryWrap{entry.params.wrapWidth > 0.0F ? entry.params.wrapWidth : 0.0F};
     return entry.text == key.text && entry.fontKey == key.fontKey && entry.params.pixelSize == key.pixelSize &&
-           entry.params.fontStyle == key.fontStyle && entry.params.lineSpacing == key.lineSpacing &&
-           entryWrap == wrap;
+           entry.params.fontStyle == key.fontStyle && entry.params.lineSpacing == key.lineSpacing && entryWrap == wrap;
 }
 
 const TextLayout& TextLayoutCache::Get(const TextLayoutKey& key) {

@@ -3,7 +3,6 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QString>
-
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,14 +1,13 @@
 // Drives `kelvara --automation` as a separate process, the way a script or
 // the headless demo does: one JSON command per line in, one answer per line out.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "tests/e2e/KelvaraProcess.h"
 
@@ -22,8 +21,7 @@ const std::string CountButton{"Canvas/Controls/Buttons/CountButton"};
 
 std::filesystem::path TempDir(const std::string& name) {
     // The process id keeps parallel runs (two build folders) apart.
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kelvara-e2e-" + name + "-" + std::to_string(getpid()));
+    const auto dir = std::filesystem::temp_directory_path() / ("kelvara-e2e-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -107,9 +105,9 @@ TEST(GalleryAutomationTest, EndOfInputEndsTheSessionAndAPlainRunSavesItsScreensh
     const auto dir = TempDir("plain");
     const RemoveAtEnd cleanup{dir};
     {
-        KelvaraProcess app{{KelvaraProcess::Binary().string(), "--automation", "--headless", "--data-dir",
-                            (dir / "data").string()},
-                           dir / "stderr.txt"};
+        KelvaraProcess app{
+            {KelvaraProcess::Binary().string(), "--automation", "--headless", "--data-dir", (dir / "data").string()},
+            dir / "stderr.txt"};
         EXPECT_EQ(app.Finish(milliseconds{20000}), 0);
     }
     KelvaraProcess run{{KelvaraProcess::Binary().string(), "--headless", "--device", "phone", "--frames", "3",
@@ -125,9 +123,7 @@ TEST(GalleryAutomationTest, EndOfInputEndsTheSessionAndAPlainRunSavesItsScreensh
     EXPECT_NE(ReadFile(dir / "stderr3.txt").find("unknown device: toaster"), std::string::npos);
 }
 
-bool HaveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 TEST(GalleryWindowTest, ARealWindowUnderXvfbOpensDrawsAndAnswersATap) {
     if (!HaveXvfb()) {
@@ -136,8 +132,8 @@ TEST(GalleryWindowTest, ARealWindowUnderXvfbOpensDrawsAndAnswersATap) {
     const auto dir = TempDir("window");
     const RemoveAtEnd cleanup{dir};
     KelvaraProcess app{{"xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", "env", "-u", "QT_QPA_PLATFORM",
-                        KelvaraProcess::Binary().string(), "--automation", "--scene", "gallery",
-                        "--data-dir", (dir / "data").string()},
+                        KelvaraProcess::Binary().string(), "--automation", "--scene", "gallery", "--data-dir",
+                        (dir / "data").string()},
                        dir / "stderr.txt"};
     ASSERT_TRUE(app.started());
     // Give the window some frames; real time passes in a window.

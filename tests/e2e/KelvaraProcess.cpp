@@ -96,8 +96,8 @@ std::optional<std::string> KelvaraProcess::ReadLine(std::chrono::milliseconds ti
             buffer_.erase(0, end + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (out_ < 0 || left.count() <= 0) {
             return std::nullopt;
         }

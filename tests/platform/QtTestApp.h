@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QGuiApplication>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>

@@ -1,22 +1,18 @@
-#include "scenes/GalleryScene.h"
-
 #include <gtest/gtest.h>
-
-#include <QImage>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <unistd.h>
 
+#include <QImage>
+#include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/qt/QtPainterRenderer.h"
+#include "scenes/GalleryScene.h"
 #include "scenes/GalleryWave.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/platform/QtTestApp.h"

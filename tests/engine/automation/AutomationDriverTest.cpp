@@ -1,10 +1,10 @@
-#include "engine/automation/AutomationDriver.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/automation/AutomationDriver.h"
 
 namespace engine {
 namespace {
@@ -15,9 +15,13 @@ using nlohmann::json;
 class AutomationDriverTest : public ::testing::Test {
 protected:
     AutomationDriverTest() {
-        driver.RegisterCommand("echo", [](const json& c) { return CommandStep::Answer(json{{"said", c.value("say", "")}}); });
+        driver.RegisterCommand("echo", [](const json& c) {
+            return CommandStep::Answer(json{{"said", c.value("say", "")}});
+        });
         driver.RegisterCommand("wait", [](const json& c) {
-            return CommandStep::AfterFrames(c.value("frames", 1), [] { return CommandStep::Answer(json{{"waited", true}}); });
+            return CommandStep::AfterFrames(c.value("frames", 1), [] {
+                return CommandStep::Answer(json{{"waited", true}});
+            });
         });
         driver.RegisterCommand("sleep", [](const json& c) {
             return CommandStep::AfterSeconds(c.value("seconds", 0.0), [] { return CommandStep::Answer(); });
@@ -93,7 +97,9 @@ TEST_F(AutomationDriverTest, ConditionsContinueWhenTheyHoldOrFailAtTheirTimeout)
     bool ready{false};
     driver.RegisterCommand("until", [&ready](const json&) {
         return CommandStep::When([&ready] { return ready; }, 1.0, "not ready in time",
-                                 [] { return CommandStep::Answer(json{{"ready", true}}); });
+                                 [] {
+                                     return CommandStep::Answer(json{{"ready", true}});
+                                 });
     });
     driver.Submit(R"({"cmd":"until"})");
     Frame();
@@ -113,7 +119,9 @@ TEST_F(AutomationDriverTest, ConditionsContinueWhenTheyHoldOrFailAtTheirTimeout)
 
 TEST_F(AutomationDriverTest, LaterLayersAddAndReplaceCommands) {
     EXPECT_FALSE(driver.HasCommand("sim.battery"));
-    driver.RegisterCommand("sim.battery", [](const json& c) { return CommandStep::Answer(json{{"level", c["level"]}}); });
+    driver.RegisterCommand("sim.battery", [](const json& c) {
+        return CommandStep::Answer(json{{"level", c["level"]}});
+    });
     driver.RegisterCommand("echo", [](const json&) { return CommandStep::Answer(json{{"replaced", true}}); });
     driver.Submit(R"({"cmd":"sim.battery","level":40})");
     driver.Submit(R"({"cmd":"echo"})");

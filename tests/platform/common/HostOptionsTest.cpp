@@ -1,6 +1,6 @@
-#include "platform/common/HostOptions.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/common/HostOptions.h"
 
 namespace platform {
 namespace {

@@ -1,15 +1,11 @@
-#include "platform/headless/HeadlessHost.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "platform/common/PermissionDialogView.h"
 #include "platform/common/PlatformServices.h"
+#include "platform/headless/HeadlessHost.h"
 #include "tests/platform/QtTestApp.h"
 
 namespace platform {

@@ -1,8 +1,8 @@
-#include "platform/qt/LineRasterizer.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/qt/LineRasterizer.h"
 
 namespace platform {
 namespace {

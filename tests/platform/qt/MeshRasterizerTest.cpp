@@ -1,8 +1,8 @@
-#include "platform/qt/MeshRasterizer.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/qt/MeshRasterizer.h"
 
 namespace platform {
 namespace {
@@ -20,8 +20,7 @@ TEST(MeshRasterizerTest, TwoTrianglesOfAQuadLeaveNoSeamAndNothingOutside) {
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const bool inside{x >= 4 && x < 28 && y >= 4 && y < 20};
-            ASSERT_EQ(pixels[static_cast<std::size_t>(y * W + x)], inside ? 0xFF00FF00U : 0xFF000000U)
-                << x << "," << y;
+            ASSERT_EQ(pixels[static_cast<std::size_t>(y * W + x)], inside ? 0xFF00FF00U : 0xFF000000U) << x << "," << y;
         }
     }
 }
@@ -37,7 +36,9 @@ TEST(MeshRasterizerTest, ColoursBlendBetweenVerticesAndEdgesAreAntialiased) {
     const std::vector<std::uint32_t> indices{0, 1, 2, 0, 2, 3};
     MeshRasterizer mesh;
     mesh.DrawMesh(target, vertices, colors, indices, 1.0F);
-    const auto red = [&](int x) { return static_cast<int>((pixels[static_cast<std::size_t>(20 * W + x)] >> 16U) & 0xFFU); };
+    const auto red = [&](int x) {
+        return static_cast<int>((pixels[static_cast<std::size_t>(20 * W + x)] >> 16U) & 0xFFU);
+    };
     EXPECT_GT(red(2), 230);
     EXPECT_LT(red(37), 25);
     EXPECT_GT(red(10), red(30));

@@ -1,14 +1,12 @@
-#include "platform/qt/QtPainterRenderer.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
-
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/Log.h"
 #include "platform/qt/FontBook.h"
+#include "platform/qt/QtPainterRenderer.h"
 #include "tests/platform/QtTestApp.h"
 
 namespace platform {
@@ -143,8 +141,7 @@ TEST_F(QtPainterRendererTest, PicturePathsCannotLeaveTheAssetsFolder) {
     std::ofstream{assets_.parent_path() / "outside.svg"} << "<svg/>";
     EXPECT_TRUE(pictures_->IsMissing(DrawList::PictureIdOf("../outside.svg"), "../outside.svg"));
     EXPECT_FALSE(pictures_->PictureSize("../outside.svg").has_value());
-    EXPECT_EQ(pictures_->Get(DrawList::PictureIdOf("../outside.svg"), "../outside.svg", 16, 16, Color::white),
-              nullptr);
+    EXPECT_EQ(pictures_->Get(DrawList::PictureIdOf("../outside.svg"), "../outside.svg", 16, 16, Color::white), nullptr);
     EXPECT_TRUE(log.Has("Picture not found: ../outside.svg"));
     std::filesystem::remove(assets_.parent_path() / "outside.svg");
 }

@@ -1,13 +1,12 @@
-#include "platform/qt/StdinLineReader.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/qt/StdinLineReader.h"
 
 namespace platform {
 namespace {
@@ -49,7 +48,8 @@ TEST(StdinLineReaderTest, HandsOverWholeLinesInOrderAndTheLastPieceAtTheEnd) {
         }
         return reader.AtEnd();
     }));
-    EXPECT_EQ(lines, (std::vector<std::string>{"{\"cmd\":\"tap\",\"path\":\"A\"}", "{\"cmd\":\"tree\"}", "{\"cmd\":\"qu"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"{\"cmd\":\"tap\",\"path\":\"A\"}", "{\"cmd\":\"tree\"}", "{\"cmd\":\"qu"}));
     close(fds[0]);
 }
 
