@@ -1,5 +1,6 @@
 #include "engine/automation/AutomationDriver.h"
 
+#include <algorithm>
 #include <exception>
 #include <tuple>
 #include <utility>
@@ -8,8 +9,31 @@
 
 namespace engine {
 
+namespace {
+
+// The live drivers in the order they were made; the last is current. A list
+// rather than a "previous" pointer, so drivers may end in any order.
+std::vector<AutomationDriver*>& LiveDrivers() {
+    static std::vector<AutomationDriver*> live;
+    return live;
+}
+
+}  // namespace
+
 AutomationDriver::AutomationDriver(Output output, ClockSource clock)
-    : output_{std::move(output)}, clock_{std::move(clock)} {}
+    : output_{std::move(output)}, clock_{std::move(clock)} {
+    LiveDrivers().push_back(this);
+}
+
+AutomationDriver::~AutomationDriver() {
+    auto& live = LiveDrivers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+AutomationDriver* AutomationDriver::Current() {
+    const auto& live = LiveDrivers();
+    return live.empty() ? nullptr : live.back();
+}
 
 void AutomationDriver::RegisterCommand(std::string name, Handler handler) {
     handlers_[std::move(name)] = std::move(handler);

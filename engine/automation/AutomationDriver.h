@@ -34,6 +34,15 @@ public:
     using ClockSource = std::function<double()>;
 
     AutomationDriver(Output output, ClockSource clock);
+    ~AutomationDriver();
+    AutomationDriver(const AutomationDriver&) = delete;
+    AutomationDriver& operator=(const AutomationDriver&) = delete;
+
+    // The driver of the running host (the latest made that still lives), or
+    // nullptr. Layers above the engine add their commands through it, e.g. in
+    // a scene builder or a persistent system's Awake:
+    //   if (auto* d = AutomationDriver::Current()) { d->RegisterCommand("sim.battery", ...); }
+    static AutomationDriver* Current();
 
     // Registering a name again replaces its handler.
     void RegisterCommand(std::string name, Handler handler);

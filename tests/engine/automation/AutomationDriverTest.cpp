@@ -128,6 +128,14 @@ TEST_F(AutomationDriverTest, LaterLayersAddAndReplaceCommands) {
     EXPECT_EQ(Answer(0)["level"], 40);
     EXPECT_EQ(Answer(1)["replaced"], true);
     EXPECT_TRUE(driver.HasCommand("sim.battery"));
+
+    // Layers that cannot see the host reach its driver through Current().
+    EXPECT_EQ(AutomationDriver::Current(), &driver);
+    {
+        AutomationDriver inner{nullptr, nullptr};
+        EXPECT_EQ(AutomationDriver::Current(), &inner);
+    }
+    EXPECT_EQ(AutomationDriver::Current(), &driver);
 }
 
 }  // namespace
