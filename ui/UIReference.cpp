@@ -21,7 +21,7 @@ const std::vector<engine::Color>& UIReference::DefaultPalette() {
         Color::FromRgba8(238, 140, 50),   // Orange
         Color::FromRgba8(232, 96, 56),    // Red: vermilion, the "bad" colour
         Color::FromRgba8(196, 204, 216),  // LightGray
-        Color::FromRgba8(70, 78, 94),     // DarkGray
+        Color::FromRgba8(100, 108, 126),  // DarkGray
         Color::FromRgba8(110, 230, 180),  // BrightGreen
     };
     return palette;
