@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/automation/AutomationDriver.h"
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
@@ -112,6 +113,11 @@ ManagerSystems::Systems ManagerSystems::AddHeadbandSystems(engine::GameObject* p
     systems.ble = engine::GameObject::Create("HBX_BLE", parent)->AddComponent<HBX_BLE>();
     systems.eeg = engine::GameObject::Create("HBX_EEG", parent)->AddComponent<HBX_EEG>();
     systems.manager = engine::GameObject::Create("HBX_Manager", parent)->AddComponent<HBX_Manager>();
+    // A running driver learns the headband commands with the systems they
+    // drive; registering again replaces the same handlers.
+    if (engine::AutomationDriver* driver = engine::AutomationDriver::Current()) {
+        RegisterAutomation(*driver);
+    }
     return systems;
 }
 

@@ -35,7 +35,7 @@ std::string HostOptions::Usage() {
            "  --automation               read driver commands (JSON lines) on standard input\n"
            "  --scene NAME               the first scene (gallery shows every GUI element)\n"
            "  --data-dir DIR             the data folder\n"
-           "  --permissions ask|deny|grant  how permission requests are answered (default ask)\n"
+           "  --permissions ask|deny|grant  how permission requests are answered (default grant)\n"
            "  --api-level N              the Android API level the app sees (default 33)\n"
            "  --frames N, --seconds S    a headless run ends after N frames or S virtual seconds\n"
            "  --screenshot FILE          save a PNG of the last frame when the run ends\n"

@@ -22,7 +22,8 @@ struct HostOptions {
     std::string scene;
     // The data folder; empty: the platform's folder for the app.
     std::filesystem::path dataDir;
-    PermissionMode permissions{PermissionMode::Ask};
+    // As on a desktop: every permission starts granted unless asked for otherwise.
+    PermissionMode permissions{PermissionMode::Grant};
     int apiLevel{ApiLevelSettingDefault};
     // A headless run without the driver ends after these frames or seconds.
     std::optional<int> frames;

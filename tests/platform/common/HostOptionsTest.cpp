@@ -24,7 +24,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
 
     const auto defaults = std::get<HostOptions>(HostOptions::Parse({}));
     EXPECT_EQ(defaults.device.name, "tablet");
-    EXPECT_EQ(defaults.permissions, PermissionMode::Ask);
+    EXPECT_EQ(defaults.permissions, PermissionMode::Grant);
     EXPECT_FALSE(defaults.frames.has_value());
 }
 
