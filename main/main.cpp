@@ -11,6 +11,8 @@
 #include "engine/automation/CommandStep.h"
 #include "engine/core/Log.h"
 #include "engine/core/SteadyClock.h"
+#include "engine/core/SystemWallClock.h"
+#include "link/LinkClock.h"
 #include "platform/common/HostOptions.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/qt/HostCore.h"
@@ -32,6 +34,13 @@ bool HasDisplay() {
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+// The link reads the calendar on plugin threads, so it is handed the engine's wall clock itself.
+void ShareWallClock(platform::HostCore& core) {
+    auto wallClock = std::make_shared<engine::SystemWallClock>();
+    core.engine().SetWallClock(wallClock);
+    HBX_SDK_ANDROID::LinkClock::UseWallClock(wallClock);
+}
+
 void WriteLine(const std::string& line) { std::cout << line << '\n' << std::flush; }
 
 int RunWindow(QGuiApplication& app, platform::HostCore::Setup setup) {
@@ -40,6 +49,7 @@ int RunWindow(QGuiApplication& app, platform::HostCore::Setup setup) {
     setup.urlOpener = std::make_shared<platform::QtUrlOpener>();
     setup.driverOutput = WriteLine;
     platform::HostCore core{std::move(setup)};
+    ShareWallClock(core);
     if (!core.Start()) {
         return 2;
     }
@@ -100,5 +110,6 @@ int main(int argc, char** argv) {
         return RunWindow(app, std::move(setup));
     }
     platform::HeadlessHost host{std::move(setup)};
+    ShareWallClock(host.core());
     return host.Run(std::cin, std::cout);
 }

@@ -1,0 +1,60 @@
+#include "scenes/FirstScene.h"
+
+#include "app/ApplicationManager.h"
+#include "app/Debugger.h"
+#include "app/LandScapeLock.h"
+#include "app/PersistentSystemsParent.h"
+#include "connection/SaveSystems.h"
+#include "engine/core/GameObject.h"
+#include "localization/TextHandlerSetup.h"
+#include "scenes/HeadbandStartGate.h"
+#include "scenes/ManagerSystems.h"
+#include "scenes/ShellWidgets.h"
+#include "ui/UIBuild.h"
+
+namespace {
+
+using engine::GameObject;
+using W = ShellWidgets;
+
+void BuildOverlay(GameObject& systems) {
+    GameObject& dialogCanvas{W::Canvas(systems, "DialogCanvas", FirstScene::DialogOrder)};
+    UIBuild::BuildPopUpPanel(dialogCanvas);
+
+    GameObject& debugCanvas{W::Canvas(systems, "DebugCanvas", FirstScene::DebugTextOrder)};
+    GameObject& debugText{W::Child(debugCanvas, "DebugText")};
+    auto& rect{*debugText.GetComponent<engine::RectTransform>()};
+    rect.anchorMin = engine::Vector2{0.0F, 0.0F};
+    rect.anchorMax = engine::Vector2{0.5F, 0.4F};
+    rect.pivot = engine::Vector2{0.0F, 0.0F};
+    rect.sizeDelta = engine::Vector2{0.0F, 0.0F};
+    rect.anchoredPosition = engine::Vector2{24.0F, 24.0F};
+    engine::Text& text{W::AddText(debugText, "Debug", 22, W::Accent, engine::TextAnchor::LowerLeft)};
+    text.verticalOverflow = engine::Text::VerticalWrapMode::Truncate;
+    debugText.AddComponent<Debugger>();
+}
+
+}  // namespace
+
+void FirstScene::Build(engine::Scene& scene) {
+    // Created first, so that its frame settings and build variant are in place when the others wake.
+    GameObject::Create("ApplicationManager", scene)->AddComponent<ApplicationManager>();
+
+    GameObject* systems{GameObject::Create("PersistentSystemsParent", scene)};
+    // Added before anything below it, so that a second parent removes its copies before they wake.
+    systems->AddComponent<PersistentSystemsParent>();
+    AddTextHandler(*systems);
+    UIBuild::AddUIReference(systems);
+
+    GameObject* headband{GameObject::Create("HeadbandSystems", systems)};
+    headband->SetActive(false);
+    AddHeadbandSystems(headband);
+    AddSaveSystems(*systems);
+    GameObject::Create("HeadbandStartGate", systems)->AddComponent<HeadbandStartGate>()->systems = headband;
+    BuildOverlay(*systems);
+
+    GameObject::Create("LandScapeLock", scene)->AddComponent<LandScapeLock>();
+
+    GameObject& loading{W::Canvas(scene, "LoadingCanvas", LoadingOverlayOrder)};
+    UIBuild::BuildSceneLoader(loading);
+}

@@ -1,0 +1,217 @@
+#include "scenes/LinkMonitorScene.h"
+
+#include <array>
+
+#include "display/MovingLineGraph.h"
+#include "display/PartitionedMovingLineGraph.h"
+#include "engine/core/GameObject.h"
+#include "engine/gui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/gui/LayoutElement.h"
+#include "engine/gui/LineRenderer.h"
+#include "scenes/LinkMonitor.h"
+#include "scenes/LocalizedLabel.h"
+#include "scenes/ShellWidgets.h"
+#include "ui/UIReference.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+using W = ShellWidgets;
+
+struct TraceLook {
+    const char* name;
+    const char* key;
+    UIReference::Colors color;
+};
+// Screen positions 0 Left .. 3 Right, top to bottom.
+constexpr std::array<TraceLook, LinkMonitor::Channels> Traces{{
+    {"Left", "UI_ChannelLeft", UIReference::Colors::Blue},
+    {"CenterLeft", "UI_ChannelCenterLeft", UIReference::Colors::BlueGreen},
+    {"CenterRight", "UI_ChannelCenterRight", UIReference::Colors::Violet},
+    {"Right", "UI_ChannelRight", UIReference::Colors::YellowOrange},
+}};
+
+// Parts of one second of EEG, right-most first: the newest 101 values, the 101 before them, the oldest 50.
+constexpr std::array<int, 3> PartPoints{101, 101, 50};
+
+constexpr const char* BatteryPicture{"pictures/app/battery.svg"};
+
+constexpr float Top{130.0F};
+constexpr float Margin{40.0F};
+constexpr float ListWidth{560.0F};
+constexpr float RightLeft{Margin + ListWidth + 40.0F};
+constexpr float StatusHeight{132.0F};
+constexpr float TraceTop{Top + StatusHeight + 24.0F};
+constexpr float TraceHeight{194.0F};
+constexpr float TraceGap{20.0F};
+
+engine::Color PaletteColor(UIReference::Colors color) {
+    if (const UIReference* palette = UIReference::instance()) {
+        return palette->GetColor(color);
+    }
+    return UIReference::DefaultPalette()[static_cast<std::size_t>(color)];
+}
+
+void BuildDeviceList(GameObject& canvas, LinkMonitor& monitor) {
+    GameObject& panel{W::Child(canvas, "Devices")};
+    auto& rect{W::Place(panel, Margin, Top, ListWidth, 0.0F)};
+    // Down to the bottom margin whatever the screen's height.
+    rect.anchorMin = Vector2{0.0F, 0.0F};
+    rect.sizeDelta = Vector2{ListWidth, -(Top + Margin)};
+    rect.anchoredPosition = Vector2{Margin, -Top};
+    W::AddImage(panel, W::Panel, 24.0F).raycastTarget = false;
+
+    GameObject& header{W::Child(panel, "Header")};
+    W::PlaceTopStretch(header, 28.0F, 28.0F, 24.0F, 56.0F);
+    W::AddLabel(header, "UI_AvailableDevices", 34, W::Ink).gameObject().GetComponent<engine::Text>()->SetFontStyle(
+        engine::FontStyle::Bold);
+
+    GameObject& searching{W::Child(panel, "Searching")};
+    W::PlaceTopStretch(searching, 28.0F, 28.0F, 100.0F, 60.0F);
+    W::AddLabel(searching, "UI_Searching", 28, W::Muted);
+
+    GameObject& list{W::Child(panel, "List")};
+    W::PlaceTopStretch(list, 24.0F, 24.0F, 100.0F, 880.0F);
+    auto* group = list.AddComponent<engine::VerticalLayoutGroup>();
+    group->spacing = 16.0F;
+    group->childControlWidth = true;
+    group->childControlHeight = true;
+    group->childForceExpandWidth = true;
+    group->childForceExpandHeight = false;
+
+    monitor.deviceList = &list;
+    monitor.searching = &searching;
+}
+
+void BuildStatus(GameObject& canvas, LinkMonitor& monitor) {
+    GameObject& panel{W::Child(canvas, "Status")};
+    W::PlaceTopStretch(panel, RightLeft, Margin, Top, StatusHeight);
+    W::AddImage(panel, W::Panel, 24.0F).raycastTarget = false;
+
+    GameObject& state{W::Child(panel, "State")};
+    W::PlaceTopStretch(state, 32.0F, 420.0F, 16.0F, 60.0F);
+    LocalizedLabel& label{W::AddLabel(state, "UI_NotConnected", 40, W::Muted)};
+    label.gameObject().GetComponent<engine::Text>()->SetFontStyle(engine::FontStyle::Bold);
+    monitor.connectionText = &label;
+
+    GameObject& address{W::Child(panel, "Address")};
+    W::PlaceTopStretch(address, 32.0F, 420.0F, 78.0F, 40.0F);
+    monitor.addressText = &W::AddText(address, {}, 26, W::Muted);
+
+    GameObject& battery{W::Child(panel, "Battery")};
+    W::PlaceTopStretch(battery, 32.0F, 32.0F, 16.0F, 60.0F);
+    monitor.batteryText = &W::AddText(battery, {}, 34, W::Ink, engine::TextAnchor::MiddleRight);
+
+    // Below the battery text at the right edge: the outline and its charge bar.
+    GameObject& icon{W::Child(panel, "BatteryIcon")};
+    auto& iconRect{*icon.GetComponent<engine::RectTransform>()};
+    iconRect.anchorMin = Vector2{1.0F, 1.0F};
+    iconRect.anchorMax = Vector2{1.0F, 1.0F};
+    iconRect.pivot = Vector2{1.0F, 1.0F};
+    iconRect.anchoredPosition = Vector2{-32.0F, -82.0F};
+    iconRect.sizeDelta = Vector2{80.0F, 40.0F};
+    engine::Image& outline{W::AddImage(icon, engine::Color::white)};
+    outline.sprite = BatteryPicture;
+    outline.raycastTarget = false;
+    GameObject& fill{W::Child(icon, "Fill")};
+    fill.GetComponent<engine::RectTransform>()->StretchToParent(7.5F, 15.0F, 8.75F, 8.75F);
+    engine::Image& bar{W::AddImage(fill, PaletteColor(UIReference::Colors::Green), 3.0F)};
+    bar.type = engine::Image::Type::Filled;
+    bar.fillMethod = engine::Image::FillMethod::Horizontal;
+    bar.fillOrigin = static_cast<int>(engine::Image::OriginHorizontal::Left);
+    bar.raycastTarget = false;
+    icon.SetActive(false);
+    monitor.batteryIcon = &icon;
+    monitor.batteryFill = &bar;
+}
+
+PartitionedMovingLineGraph& BuildTrace(GameObject& panel, const engine::Color& color) {
+    GameObject& graph{W::Child(panel, "Graph")};
+    graph.GetComponent<engine::RectTransform>()->StretchToParent(260.0F, 28.0F, 16.0F, 16.0F);
+
+    GameObject& zero{W::Child(graph, "Zero")};
+    auto& zeroRect{*zero.GetComponent<engine::RectTransform>()};
+    zeroRect.anchorMin = Vector2{0.0F, 0.5F};
+    zeroRect.anchorMax = Vector2{1.0F, 0.5F};
+    zeroRect.sizeDelta = Vector2{0.0F, 2.0F};
+    W::AddImage(zero, W::PanelLight).raycastTarget = false;
+    zero.AddComponent<engine::LayoutElement>()->ignoreLayout = true;
+
+    auto* layout = graph.AddComponent<engine::HorizontalLayoutGroup>();
+    layout->childControlWidth = true;
+    layout->childControlHeight = true;
+    layout->childForceExpandWidth = false;
+    layout->childForceExpandHeight = true;
+    auto* partitioned = graph.AddComponent<PartitionedMovingLineGraph>();
+
+    // Left to right the oldest part first; each part's width follows the stretch of time it holds.
+    std::array<MovingLineGraph*, 3> parts{};
+    for (int i = 2; i >= 0; --i) {
+        GameObject& part{W::Child(graph, "Part" + std::to_string(i))};
+        auto* element = part.AddComponent<engine::LayoutElement>();
+        element->flexibleWidth = static_cast<float>(PartPoints[static_cast<std::size_t>(i)] - 1);
+        element->preferredWidth = 0.0F;
+        auto* line = part.AddComponent<engine::LineRenderer>();
+        line->width = 2.0F;
+        line->color = color;
+        auto* moving = part.AddComponent<MovingLineGraph>();
+        moving->maxNumberOfElements = PartPoints[static_cast<std::size_t>(i)];
+        moving->startingYPercentageValue = 0.5F;
+        moving->useListInsteadQueue = true;
+        moving->lr = line;
+        moving->rt = part.GetComponent<engine::RectTransform>();
+        parts[static_cast<std::size_t>(i)] = moving;
+    }
+    for (MovingLineGraph* part : parts) {
+        partitioned->movingLineGraphs.emplace_back(part);
+    }
+    return *partitioned;
+}
+
+void BuildTraces(GameObject& canvas, LinkMonitor& monitor) {
+    for (std::size_t position = 0; position < Traces.size(); ++position) {
+        const TraceLook& look{Traces[position]};
+        GameObject& panel{W::Child(canvas, std::string{"Trace"} + look.name)};
+        W::PlaceTopStretch(panel, RightLeft, Margin, TraceTop + static_cast<float>(position) * (TraceHeight + TraceGap),
+                           TraceHeight);
+        W::AddImage(panel, W::Panel, 20.0F).raycastTarget = false;
+
+        GameObject& swatch{W::Child(panel, "Swatch")};
+        W::Place(swatch, 28.0F, 30.0F, 12.0F, 40.0F);
+        W::AddImage(swatch, PaletteColor(look.color), 6.0F).raycastTarget = false;
+
+        GameObject& name{W::Child(panel, "Name")};
+        W::Place(name, 54.0F, 20.0F, 200.0F, 60.0F);
+        W::AddLabel(name, look.key, 28, W::Ink);
+
+        monitor.traces[position] = &BuildTrace(panel, PaletteColor(look.color));
+    }
+}
+
+void BuildMonitor(engine::Scene& scene) {
+    GameObject& canvas{W::Canvas(scene, "Canvas", 0)};
+    GameObject& background{W::Child(canvas, "Background")};
+    background.GetComponent<engine::RectTransform>()->StretchToParent();
+    W::AddImage(background, W::Background).raycastTarget = false;
+
+    GameObject& title{W::Child(canvas, "Title")};
+    W::PlaceTopStretch(title, Margin, Margin, 32.0F, 72.0F);
+    W::AddLabel(title, "UI_LinkMonitor", 52, W::Ink).gameObject().GetComponent<engine::Text>()->SetFontStyle(
+        engine::FontStyle::Bold);
+
+    auto* monitor = canvas.AddComponent<LinkMonitor>();
+    BuildDeviceList(canvas, *monitor);
+    BuildStatus(canvas, *monitor);
+    BuildTraces(canvas, *monitor);
+}
+
+}  // namespace
+
+void LinkMonitorScene::Build(engine::Scene& scene) {
+    BuildMonitor(scene);
+}
+
+void LinkMonitorScene::BuildPhone(engine::Scene& scene) {
+    BuildMonitor(scene);
+}

@@ -1,0 +1,7 @@
+#include "scenes/LoadingScreenScene.h"
+
+#include "ui/UIBuild.h"
+
+void LoadingScreenScene::Build(engine::Scene& scene) {
+    UIBuild::BuildLoadingScreen(scene);
+}
