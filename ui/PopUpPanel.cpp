@@ -216,9 +216,8 @@ void PopUpPanel::ShowPopUp(std::string message, std::string urlPath, bool showCl
     Refresh();
 }
 
-void PopUpPanel::ShowPopUp(engine::Sprite sprite, std::string message, Callback okCallback, int messageAdjustedHeight,
-                           bool hideAfter, bool allCaps, std::string buttonText) {
-    ResetExtraComponents();
+void PopUpPanel::ShowAnswerForm(const engine::Sprite& sprite, std::string_view message, int messageAdjustedHeight,
+                                bool allCaps, bool twoButtons) {
     std::string text{Localize(message, true)};
     Grow(messageAdjustedHeight);
     SetPicture(sprite);
@@ -227,7 +226,15 @@ void PopUpPanel::ShowPopUp(engine::Sprite sprite, std::string message, Callback 
     }
     SetMessage(text);
     SetCloseButton(false);
-    Show(oneButtonOptions, true);
+    Show(oneButtonOptions, !twoButtons);
+    Show(twoButtonOptions, twoButtons);
+    Show(buttonSpace, false);
+}
+
+void PopUpPanel::ShowPopUp(engine::Sprite sprite, std::string message, Callback okCallback, int messageAdjustedHeight,
+                           bool hideAfter, bool allCaps, std::string buttonText) {
+    ResetExtraComponents();
+    ShowAnswerForm(sprite, message, messageAdjustedHeight, allCaps, false);
     if (engine::Text* caption = OneButtonCaption()) {
         if (!captionReplaced_) {
             savedCaption_ = caption->text();
@@ -235,8 +242,6 @@ void PopUpPanel::ShowPopUp(engine::Sprite sprite, std::string message, Callback 
         }
         caption->SetText(runtime::ToUpperInvariant(Localize(buttonText, false)));
     }
-    Show(twoButtonOptions, false);
-    Show(buttonSpace, false);
     AddOkHandlers(okButton.get(), std::move(okCallback), hideAfter);
     Refresh();
 }
@@ -244,17 +249,7 @@ void PopUpPanel::ShowPopUp(engine::Sprite sprite, std::string message, Callback 
 void PopUpPanel::ShowPopUp(engine::Sprite sprite, std::string message, Callback okCallback, Callback cancelCallback,
                            int messageAdjustedHeight, bool hideAfter, bool allCaps) {
     ResetExtraComponents();
-    std::string text{Localize(message, true)};
-    Grow(messageAdjustedHeight);
-    SetPicture(sprite);
-    if (allCaps) {
-        text = runtime::ToUpperInvariant(text);
-    }
-    SetMessage(text);
-    SetCloseButton(false);
-    Show(oneButtonOptions, false);
-    Show(twoButtonOptions, true);
-    Show(buttonSpace, false);
+    ShowAnswerForm(sprite, message, messageAdjustedHeight, allCaps, true);
     AddOkHandlers(yesButton.get(), std::move(okCallback), hideAfter);
     AddNoHandlers(std::move(cancelCallback));
     Refresh();
@@ -263,16 +258,7 @@ void PopUpPanel::ShowPopUp(engine::Sprite sprite, std::string message, Callback 
 void PopUpPanel::ShowPopUp_OneButton(engine::Sprite sprite, std::string message, Callback okCallback, bool hideAfter,
                                      bool allCaps) {
     ResetExtraComponents();
-    std::string text{Localize(message, true)};
-    SetPicture(sprite);
-    if (allCaps) {
-        text = runtime::ToUpperInvariant(text);
-    }
-    SetMessage(text);
-    SetCloseButton(false);
-    Show(oneButtonOptions, true);
-    Show(twoButtonOptions, false);
-    Show(buttonSpace, false);
+    ShowAnswerForm(sprite, message, 0, allCaps, false);
     AddOkHandlers(okButton.get(), std::move(okCallback), hideAfter);
     Refresh();
 }
@@ -280,16 +266,7 @@ void PopUpPanel::ShowPopUp_OneButton(engine::Sprite sprite, std::string message,
 void PopUpPanel::ShowPopUp_TwoButtons(engine::Sprite sprite, std::string message, Callback okCallback,
                                       Callback cancelCallback, bool hideAfter, bool allCaps) {
     ResetExtraComponents();
-    std::string text{Localize(message, true)};
-    SetPicture(sprite);
-    if (allCaps) {
-        text = runtime::ToUpperInvariant(text);
-    }
-    SetMessage(text);
-    SetCloseButton(false);
-    Show(oneButtonOptions, false);
-    Show(twoButtonOptions, true);
-    Show(buttonSpace, false);
+    ShowAnswerForm(sprite, message, 0, allCaps, true);
     AddOkHandlers(yesButton.get(), std::move(okCallback), hideAfter);
     AddNoHandlers(std::move(cancelCallback));
     Refresh();
@@ -305,16 +282,7 @@ void PopUpPanel::ShowPopUp_TwoButtons(engine::Sprite sprite, std::string title, 
         }
         Show(popUpTitleText, true);
     }
-    std::string text{Localize(message, true)};
-    SetPicture(sprite);
-    if (allCaps) {
-        text = runtime::ToUpperInvariant(text);
-    }
-    SetMessage(text);
-    SetCloseButton(false);
-    Show(oneButtonOptions, false);
-    Show(twoButtonOptions, true);
-    Show(buttonSpace, false);
+    ShowAnswerForm(sprite, message, 0, allCaps, true);
     AddOkHandlers(yesButton.get(), std::move(okCallback), hideAfter);
     AddNoHandlers(std::move(cancelCallback));
     Refresh();
