@@ -56,7 +56,17 @@ void TweenController::OnHide(engine::GameObject* target, float delayTimer, std::
 
 void TweenController::Execute(const engine::Vector3& start, const engine::Vector3& end) {
     engine::GameObject* target{targetObject.get()};
+    // What cannot be animated (no target, or no rectangle to move) completes at once, so that whoever waits for
+    // the completion (a tweened object that hides itself afterwards) is not left waiting.
+    auto completeNow = [this] {
+        if (direction == 0) {
+            OnShowComplete();
+        } else {
+            OnHideComplete();
+        }
+    };
     if (target == nullptr) {
+        completeNow();
         return;
     }
     TweenSpec spec;
@@ -77,6 +87,10 @@ void TweenController::Execute(const engine::Vector3& start, const engine::Vector
         }
     };
     engine::RectTransform* rect{target->GetComponent<engine::RectTransform>()};
+    if (rect == nullptr && tweenType != TweenType::Fade) {
+        completeNow();
+        return;
+    }
     switch (tweenType) {
         case TweenType::Move:
             if (rect != nullptr) {

@@ -161,6 +161,17 @@ TEST_F(TweenTest, TweenedObjectEndsInTheStateLastAskedFor) {
     EXPECT_FALSE(controller.gameObject().activeSelf());
 }
 
+TEST_F(TweenTest, WhatCannotBeAnimatedCompletesAtOnce) {
+    engine::GameObject* plain{engine::GameObject::Create("NoRectangle")};
+    TweenController* controller{plain->AddComponent<TweenController>()};
+    TweenedObject* object{plain->AddComponent<TweenedObject>()};
+    EventSpy<> hidden{controller->onHideCompleteCallback};
+    object->SetActive(false);
+    EXPECT_EQ(hidden.count(), 1);
+    EXPECT_FALSE(plain->activeSelf()) << "hidden, not stuck waiting for a tween";
+    EXPECT_FALSE(object->isTweening());
+}
+
 TEST_F(TweenTest, DirectorStartsEntriesAfterTheSetUpPauseAndTheirDelays) {
     engine::WeakRef<TweenDirector> director;
     std::vector<engine::RectTransform*> targets;
