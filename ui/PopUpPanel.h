@@ -12,6 +12,7 @@
 #include "engine/gui/Image.h"
 #include "engine/gui/Sprite.h"
 #include "engine/gui/Text.h"
+#include "ui/PopUpKeys.h"
 
 // The app's one pop-up dialog, through which every screen shows messages, confirmations and questions. A request
 // passes a text key (or a ready text: a text that is no key is shown as it is), optional callbacks and flags; the
@@ -23,7 +24,7 @@ class PopUpPanel final : public engine::Behaviour {
 public:
     using Callback = std::function<void()>;
 
-    static constexpr std::string_view kDefaultMessageKey{"Popup_PleaseWait"};
+    static constexpr std::string_view kDefaultMessageKey{PopUpKeys::PleaseWait};
 
     static PopUpPanel* instance();
 

@@ -12,6 +12,7 @@
 #include "platform/common/PlatformServices.h"
 #include "runtime/Strings.h"
 #include "tests/ui/UITest.h"
+#include "ui/PopUpKeys.h"
 #include "ui/UIBuild.h"
 #include "ui/UIObject.h"
 
@@ -186,6 +187,18 @@ TEST_F(PopUpPanelTest, TheLinkButtonOpensOnlyWebAddresses) {
     popUp().urlButton->Press();
     EXPECT_EQ(opener->Opened(), (std::vector<std::string>{"https://example.org/help"}));
     EXPECT_TRUE(log().HasFragment("Refusing to open an address that is not http or https"));
+}
+
+TEST_F(PopUpPanelTest, EveryPopUpKeyHasAText) {
+    for (std::string_view key :
+         {PopUpKeys::PleaseWait, PopUpKeys::Quit, PopUpKeys::DeviceCheck, PopUpKeys::ConnectToKelvara,
+          PopUpKeys::KelvaraDisconnected, PopUpKeys::RequestTimeout, PopUpKeys::KVnotConnected,
+          PopUpKeys::ExitDashboard, PopUpKeys::TimeLimitReached, PopUpKeys::UnpairKelvaraTitle,
+          PopUpKeys::UnpairKelvaraConfirm, PopUpKeys::BluetoothCompatibilityDesc, PopUpKeys::AppPermissionsDesc,
+          PopUpKeys::QRPermissionPopup1, PopUpKeys::QRPermissionPopup2, PopUpKeys::QRPermissionPopup3,
+          PopUpKeys::QRPermissionPopup4}) {
+        EXPECT_NE(TextHandler::instance()->GetLocalizedText(key), key);
+    }
 }
 
 }  // namespace
