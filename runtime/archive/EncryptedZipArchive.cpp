@@ -154,23 +154,44 @@ Result<EncryptedZipArchive::Entry> EncryptedZipArchive::ReadEntry(const std::str
         return Fail(ArchiveFailure::Damaged, failure,
                     "the archive is damaged: " + ErrorText(zip_get_error(archive.get())));
     }
+    const auto checkFailed = [&]() {
+        // A wrong password that passed the two-byte check fails here, at the entry's authentication code.
+        const int error = zip_error_code_zip(zip_file_get_error(file.get()));
+        return Fail(error == ZIP_ER_WRONGPASSWD ? ArchiveFailure::WrongPassword : ArchiveFailure::Damaged, failure,
+                    "the entry fails its checks (wrong password or damaged archive): " +
+                        ErrorText(zip_file_get_error(file.get())));
+    };
     result.content.resize(static_cast<std::size_t>(stat.size));
     std::size_t filled = 0;
     while (filled < result.content.size()) {
         const zip_int64_t n = zip_fread(file.get(), result.content.data() + filled, result.content.size() - filled);
         if (n < 0) {
-            // A wrong password that passed the two-byte check fails here, at the entry's authentication code.
-            const int error = zip_error_code_zip(zip_file_get_error(file.get()));
-            return Fail(error == ZIP_ER_WRONGPASSWD ? ArchiveFailure::WrongPassword : ArchiveFailure::Damaged, failure,
-                        "the entry fails its checks (wrong password or damaged archive): " +
-                            ErrorText(zip_file_get_error(file.get())));
+            return checkFailed();
         }
         if (n == 0) {
             return Fail(ArchiveFailure::Damaged, failure, "the archive is damaged: the entry ends early");
         }
         filled += static_cast<std::size_t>(n);
     }
-    if (zip_fclose(file.release()) != 0) {
+    // The authentication code and the checksum are only checked when a read meets the end of the entry, so read
+    // once more: it must find the end, and nothing past the size the archive states.
+    std::uint8_t past{0};
+    const zip_int64_t more = zip_fread(file.get(), &past, 1);
+    if (more < 0) {
+        // AES entries of the second kind may carry no checksum (a stored value of 0: their authentication code
+        // stands for it), which this libzip still compares; that alone is no damage.
+        const bool noChecksum = (stat.valid & ZIP_STAT_CRC) != 0 && stat.crc == 0 &&
+                                (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 &&
+                                stat.encryption_method != ZIP_EM_NONE && stat.encryption_method != ZIP_EM_TRAD_PKWARE;
+        if (!noChecksum || zip_error_code_zip(zip_file_get_error(file.get())) != ZIP_ER_CRC) {
+            return checkFailed();
+        }
+    }
+    if (more > 0) {
+        return Fail(ArchiveFailure::Damaged, failure, "the archive is damaged: the entry is longer than its size");
+    }
+    // After a tolerated missing checksum the file keeps that error, which closing returns again.
+    if (zip_fclose(file.release()) != 0 && more == 0) {
         return Fail(ArchiveFailure::Damaged, failure,
                     "the entry fails its checks (wrong password or damaged archive)");
     }

@@ -97,6 +97,34 @@ TEST(EncryptedZipArchiveTest, ReportsEachKindOfFailure) {
     const std::size_t dataStart = 30 + u16(26) + u16(28) + 16 + 2;
     damaged[dataStart] = static_cast<char>(damaged[dataStart] ^ 0x5A);
     WriteText(flipped, damaged);
+    // An entry stored without compression, with one byte changed in its data and, separately, in its
+    // authentication code: both still decrypt to text of the right length, only the entry's checks tell.
+    const std::string stored = dir.File("stored.zip");
+    {
+        int code = 0;
+        zip_t* archive = zip_open(stored.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(archive, nullptr);
+        zip_source_t* source = zip_source_buffer(archive, kJson.data(), kJson.size(), 0);
+        const auto index = static_cast<zip_uint64_t>(zip_file_add(archive, "gameDB.kvtool", source, 0));
+        zip_set_file_compression(archive, index, ZIP_CM_STORE, 0);
+        zip_file_set_encryption(archive, index, ZIP_EM_AES_256, kPassword.c_str());
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+    const std::string storedWhole = ReadText(stored);
+    const auto storedU16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(storedWhole[at])) |
+               (static_cast<std::size_t>(static_cast<unsigned char>(storedWhole[at + 1])) << 8);
+    };
+    const std::size_t storedData = 30 + storedU16(26) + storedU16(28) + 16 + 2;
+    const std::size_t storedCode = storedData + kJson.size();  // the 10-byte code follows the data
+    const std::string changedText = dir.File("changed-text.zip");
+    const std::string changedCode = dir.File("changed-code.zip");
+    for (const auto& [path, at] : {std::pair{changedText, storedData + 5}, std::pair{changedCode, storedCode + 9}}) {
+        std::string bytes = storedWhole;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+        WriteText(path, bytes);
+    }
+    ASSERT_TRUE(EncryptedZipArchive::ReadEntry(stored, "gameDB.kvtool", kPassword).has_value());
 
     static const struct {
         const char* name;
@@ -111,6 +139,8 @@ TEST(EncryptedZipArchiveTest, ReportsEachKindOfFailure) {
         {"not a zip", garbage, "gameDB.kvtool", kPassword, ArchiveFailure::Damaged},
         {"truncated", truncated, "gameDB.kvtool", kPassword, ArchiveFailure::Damaged},
         {"damaged data", flipped, "gameDB.kvtool", kPassword, ArchiveFailure::Damaged},
+        {"changed stored text", changedText, "gameDB.kvtool", kPassword, ArchiveFailure::Damaged},
+        {"changed authentication code", changedCode, "gameDB.kvtool", kPassword, ArchiveFailure::Damaged},
         {"other entry name", zip, "other.kvtool", kPassword, ArchiveFailure::EntryMissing},
     };
     for (const auto& c : cases) {
