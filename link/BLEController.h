@@ -102,7 +102,8 @@ public:
     // folder elsewhere so that a run never writes into the working tree; an empty
     // value returns to the current directory.
     static void setClientLogBaseDirectory(std::optional<std::filesystem::path> base);
-    // The client log file this controller appends to.
+    // The client log file this controller appends to; empty when the current
+    // directory cannot be read.
     std::filesystem::path clientLogFile() const;
     // Where text assets (loadSVMText) are read from; without one, the running
     // engine's assets folder.

@@ -30,16 +30,28 @@ FileSettings& Settings() {
 }
 
 // The folder the client log lives in, spelled as the system always has: the
-// current directory followed by "//logs//".
-std::string ClientLogFolder() {
+// current directory followed by "//logs//". Absent, with the reason in `error`,
+// when the current directory cannot be read (it was removed under the process).
+std::optional<std::string> ClientLogFolder(std::string& error) {
     std::optional<std::filesystem::path> base;
     {
         FileSettings& settings = Settings();
         std::lock_guard lock{settings.mutex};
         base = settings.clientLogBase;
     }
-    const std::string directory = base ? base->string() : std::filesystem::current_path().string();
-    return directory + "//logs//";
+    if (!base) {
+        std::error_code code;
+        base = std::filesystem::current_path(code);
+        if (code) {
+            error = "cannot read the current directory: " + code.message();
+            return std::nullopt;
+        }
+    }
+    return base->string() + "//logs//";
+}
+
+std::filesystem::path ClientLogFile(const std::string& folder, const LinkClock::Reading& timeAtLaunch) {
+    return std::filesystem::path{folder + std::to_string(LinkClock::Local(timeAtLaunch).Ticks()) + "_client.txt"};
 }
 
 // Appends one line and flushes it, so a crash loses at most the line being written.
@@ -83,17 +95,19 @@ void BLEController::setTextAssetRoot(std::filesystem::path root) {
 }
 
 std::filesystem::path BLEController::clientLogFile() const {
-    return std::filesystem::path{ClientLogFolder() + std::to_string(LinkClock::Local(time_at_launch).Ticks()) +
-                                 "_client.txt"};
+    std::string error;
+    const std::optional<std::string> folder = ClientLogFolder(error);
+    return folder ? ClientLogFile(*folder, time_at_launch) : std::filesystem::path{};
 }
 
 void BLEController::ErrorLog(const std::string& msg) {
     errorLogCallBack.Invoke(msg);
     std::lock_guard lock{filelock};
-    const std::string folder = ClientLogFolder();
-    const std::string stamp = "[" + LinkClock::Utc(LinkClock::Now()).ToString() + "] ";
     std::string error;
-    if (!EnsureFolder(folder, error) || !AppendLine(clientLogFile(), stamp + msg, error)) {
+    const std::optional<std::string> folder = ClientLogFolder(error);
+    const std::string stamp = "[" + LinkClock::Utc(LinkClock::Now()).ToString() + "] ";
+    if (!folder || !EnsureFolder(*folder, error) ||
+        !AppendLine(ClientLogFile(*folder, time_at_launch), stamp + msg, error)) {
         engine::Log::Error(error);
     }
 }

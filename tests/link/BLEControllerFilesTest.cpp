@@ -97,6 +97,33 @@ TEST_F(BLEControllerFilesTest, AClientLogThatCannotBeWrittenIsLoggedAndSwallowed
     EXPECT_EQ(ReadText(controller->clientLogFile()), "[12/22/2026 11:20:31 PM] kept line\n");
 }
 
+TEST_F(BLEControllerFilesTest, TheClientLogLivesUnderTheCurrentDirectoryWhileThereIsOne) {
+    const std::filesystem::path original = std::filesystem::current_path();
+    struct Restore {
+        std::filesystem::path path;
+        ~Restore() { std::filesystem::current_path(path); }
+    } restore{original};
+    BLEController::setClientLogBaseDirectory(std::nullopt);
+    const std::filesystem::path working = folder / "working";
+    std::filesystem::create_directories(working);
+    std::filesystem::current_path(working);
+    auto controller = BLEController::getInstance();
+
+    controller->ErrorLog("here");
+    const std::filesystem::path file{working.string() + "//logs//639335784310000000_client.txt"};
+    EXPECT_EQ(controller->clientLogFile(), file);
+    EXPECT_EQ(ReadText(file), "[12/22/2026 11:20:31 PM] here\n");
+
+    // A current directory removed under the process: the line is lost, not thrown.
+    std::filesystem::remove_all(working);
+    std::vector<std::string> heard;
+    controller->assignErrorLogCallBack([&](const std::string& e) { heard.push_back(e); });
+    EXPECT_NO_THROW(controller->ErrorLog("nowhere"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"nowhere"}));
+    EXPECT_TRUE(log.HasFragment("cannot read the current directory"));
+    EXPECT_EQ(controller->clientLogFile(), std::filesystem::path{});
+}
+
 TEST_F(BLEControllerFilesTest, TextAssetsAreReadFromTheAssetsFolderOnly) {
     std::filesystem::create_directories(folder / "assets" / "models");
     std::ofstream{folder / "assets" / "models" / "attention_sv.txt"} << "0.5,1.5";
