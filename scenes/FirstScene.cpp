@@ -8,8 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "localization/TextHandlerSetup.h"
 #include "scenes/HeadbandStartGate.h"
+#include "scenes/LocalizedLabel.h"
 #include "scenes/ManagerSystems.h"
 #include "scenes/ShellWidgets.h"
+#include "ui/PopUpPanel.h"
 #include "ui/UIBuild.h"
 
 namespace {
@@ -19,7 +21,18 @@ using W = ShellWidgets;
 
 void BuildOverlay(GameObject& systems) {
     GameObject& dialogCanvas{W::Canvas(systems, "DialogCanvas", FirstScene::DialogOrder)};
-    UIBuild::BuildPopUpPanel(dialogCanvas);
+    PopUpPanel& popUp{UIBuild::BuildPopUpPanel(dialogCanvas)};
+    // The answer buttons carry their captions' keys; the canvas (always active) keeps them in the language.
+    for (engine::Button* button : {popUp.okButton.get(), popUp.yesButton.get(), popUp.noButton.get()}) {
+        if (button == nullptr) {
+            continue;
+        }
+        if (auto* caption = button->gameObject().GetComponentInChildren<engine::Text>(true)) {
+            auto* label = dialogCanvas.AddComponent<LocalizedLabel>();
+            label->messageKey = caption->text();
+            label->target = caption;
+        }
+    }
 
     GameObject& debugCanvas{W::Canvas(systems, "DebugCanvas", FirstScene::DebugTextOrder)};
     GameObject& debugText{W::Child(debugCanvas, "DebugText")};

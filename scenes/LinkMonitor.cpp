@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "engine/automation/AutomationDriver.h"
+#include "engine/automation/CommandStep.h"
 #include "engine/core/BoundMethod.h"
 #include "engine/core/BuildScope.h"
 #include "engine/core/GameObject.h"
@@ -68,6 +70,33 @@ engine::Button* LinkMonitor::ButtonAt(int index) const {
         return nullptr;
     }
     return buttons_[static_cast<std::size_t>(index)].get();
+}
+
+void LinkMonitor::Awake() {
+    engine::AutomationDriver* driver{engine::AutomationDriver::Current()};
+    if (driver == nullptr) {
+        return;
+    }
+    // Registered again by every monitor (the same handler); it reads whichever monitor is loaded when asked.
+    driver->RegisterCommand(AutomationCommand, [](const nlohmann::json&) {
+        const LinkMonitor* monitor{engine::FindObjectOfType<LinkMonitor>()};
+        if (monitor == nullptr) {
+            return engine::CommandStep::Error("no link monitor is loaded");
+        }
+        nlohmann::json newest = nlohmann::json::array();
+        for (const auto& trace : monitor->traces) {
+            const PartitionedMovingLineGraph* graph{trace.get()};
+            const MovingLineGraph* part{graph != nullptr && !graph->movingLineGraphs.empty()
+                                            ? graph->movingLineGraphs[0].get()
+                                            : nullptr};
+            if (part != nullptr && !part->values().empty()) {
+                newest.push_back(part->values().back());
+            } else {
+                newest.push_back(nullptr);
+            }
+        }
+        return engine::CommandStep::Answer(nlohmann::json{{"blocks", monitor->blocksDrawn()}, {"newest", newest}});
+    });
 }
 
 void LinkMonitor::OnEnable() {

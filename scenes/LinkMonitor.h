@@ -64,7 +64,11 @@ public:
 
     void RefreshDeviceList();
 
+    // The driver's command that reads the monitor back: the blocks drawn and the newest value of each trace.
+    static constexpr const char* AutomationCommand{"monitor.traces"};
+
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

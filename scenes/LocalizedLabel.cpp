@@ -25,7 +25,7 @@ void LocalizedLabel::SetKey(std::string key) {
 }
 
 void LocalizedLabel::Refresh() {
-    auto* text = gameObject().GetComponent<engine::Text>();
+    engine::Text* text{target ? target.get() : gameObject().GetComponent<engine::Text>()};
     if (text == nullptr || messageKey.empty()) {
         return;
     }

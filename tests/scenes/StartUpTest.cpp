@@ -127,6 +127,12 @@ TEST_F(ShellHostTest, TheBackKeyAsksToQuitInTheCurrentLanguage) {
         EXPECT_TRUE(popUp->GetPopupStatus());
         EXPECT_EQ(popUp->popUpText->text(), expected);
         EXPECT_TRUE(popUp->yesButton->gameObject().activeInHierarchy());
+        // The answer buttons speak the language too.
+        EXPECT_EQ(popUp->yesButton->gameObject().GetComponentInChildren<engine::Text>()->text(),
+                  TextHandler::instance()->GetLocalizedText("UI_OK"));
+        EXPECT_EQ(popUp->noButton->gameObject().GetComponentInChildren<engine::Text>()->text(),
+                  TextHandler::instance()->GetLocalizedText("UI_Cancel"));
+        EXPECT_NE(popUp->noButton->gameObject().GetComponentInChildren<engine::Text>()->text(), "UI_Cancel");
 
         // Cancel only hides the dialog.
         ASSERT_TRUE(Send(json{{"cmd", "tap"}, {"path", popUp->noButton->gameObject().Path()}})["ok"].get<bool>());
