@@ -154,9 +154,12 @@ TEST_F(HBX_ManagerTest, FirstGenerationBandConnectsThroughTheDeviceIDQuestion) {
     Listen();
     OnPluginThread([this] { plugin->eeg->GetKelvaraVersion(std::string{"KV1.3"}); });
     ASSERT_TRUE(manager->ConnectKV("AA:BB_TALVIK"));
+    EXPECT_TRUE(log().Has("HBX ConnectKV AA:BB_TALVIK"));
+    EXPECT_TRUE(log().Has("grabKelvaraVersion version=KV1.3"));
     EXPECT_EQ(manager->GetConnectingKVAddress(), "AA:BB_TALVIK");
     std::vector<int> states = PollStates(2);
     PluginConnects("AA:BB");
+    EXPECT_TRUE(log().Has("HBX KV connection status changed: Connected for address: AA:BB_TALVIK"));
     states.push_back(manager->GetConnectionState());  // a screen polling before the next drain
     const auto more = PollStates(60);
     states.insert(states.end(), more.begin(), more.end());
@@ -217,6 +220,58 @@ TEST_F(HBX_ManagerTest, ABreakIsHeardOnceUntilTheNextAttempt) {
     ASSERT_TRUE(manager->ConnectKV("AA:BB_TALVIK"));
     manager->ConnectionBroken("AA:BB");
     EXPECT_EQ(breaks, 2);
+}
+
+TEST_F(HBX_ManagerTest, ALossRemovesTheBandByItsAddressPartAndHasItsOwnGuard) {
+    static const struct {
+        const char* name;
+        bool broken;
+        bool bluetoothOn;
+        const char* reported;
+        const char* connectedDuringEvent;
+    } cases[] = {
+        {"break reported with the bare address", true, true, " AA:BB ", ""},
+        {"failure reported with an error text after the address", false, true, "AA:BB_timeout", ""},
+        {"break of another band", true, true, "CC:DD", "AA:BB_TALVIK"},
+        {"failure of another band with Bluetooth off", false, false, "CC:DD", ""},
+    };
+    StartConnected();
+    Listen();
+    std::string connectedDuringEvent{"unset"};
+    const auto read = [this, &connectedDuringEvent] { connectedDuringEvent = manager->GetConnectedKVAddress(); };
+    manager->connectionBrokenCallback += read;
+    manager->connectionFailedCallback += read;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bluetoothOn) {
+            manager->GetBTStatus(false);
+        }
+        const int breaksBefore{breaks};
+        const int failuresBefore{failures};
+        ASSERT_TRUE(manager->ConnectKV("AA:BB_TALVIK"));
+        manager->ConnectionSucceed("AA:BB_TALVIK");
+        ASSERT_EQ(manager->GetConnectedKVAddress(), "AA:BB_TALVIK");
+        if (c.broken) {
+            manager->ConnectionBroken(c.reported);
+        } else {
+            manager->ConnectionFailed(c.reported);
+        }
+        EXPECT_EQ(connectedDuringEvent, c.connectedDuringEvent);
+        EXPECT_TRUE(log().Has(std::string{c.broken ? "HBX connection broken : " : "HBX connection failed : "} +
+                              c.reported));
+        EXPECT_EQ(breaks - breaksBefore, c.broken ? 1 : 0);
+        EXPECT_EQ(failures - failuresBefore, c.broken ? 0 : 1);
+        EXPECT_EQ(manager->GetConnectedKVAddress(), "");
+        EXPECT_EQ(manager->GetConnectionStatusText(), "");
+    }
+
+    // A failure silences further failures, not a break.
+    ASSERT_TRUE(manager->ConnectKV("AA:BB_TALVIK"));
+    manager->ConnectionFailed("AA:BB");
+    manager->ConnectionFailed("AA:BB");
+    manager->ConnectionBroken("AA:BB");
+    EXPECT_EQ(failures, 3);
+    EXPECT_EQ(breaks, 3);
 }
 
 TEST_F(HBX_ManagerTest, DisconnectDuringAnAttemptReportsAFailure) {
