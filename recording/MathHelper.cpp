@@ -21,7 +21,9 @@ std::string MathHelper::FormatTimeElapsed(float t, int decimalPlaces) {
     const int places{std::clamp(decimalPlaces, 0, 15)};
     const double scale{std::pow(10.0, places)};
     const double fraction{runtime::Math::Round(static_cast<double>(std::fmod(t, 1.0F)), places)};
-    auto digits{static_cast<std::int64_t>(std::trunc(fraction * scale))};
+    // The fraction is already rounded to `places` decimals, so scaling it gives a whole number up to the binary
+    // error of the product (0.29 * 100 is 28.999999999999996): take the nearest one, not the truncation.
+    auto digits{static_cast<std::int64_t>(std::llround(fraction * scale))};
     std::int64_t seconds{0};
     if (static_cast<double>(digits) >= scale) {
         seconds = static_cast<std::int64_t>(std::trunc(static_cast<double>(t) + 1.0));
