@@ -81,8 +81,9 @@ void TextHandler::SetLanguage(Language language) {
 }
 
 void TextHandler::SetLanguage(int index) {
+    // Index 0 is EN and 13 is VN; NONE has no index.
     const auto language{LanguageFromValue(static_cast<long long>(index) + 1)};
-    if (!language) {
+    if (index < 0 || !language) {
         engine::Log::Error(runtime::Format("Language index out of range: {0}", index));
         return;
     }

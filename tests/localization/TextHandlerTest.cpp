@@ -114,6 +114,8 @@ TEST_F(LocalizationTest, IntegerSetLanguageCountsFromEnglish) {
     EXPECT_EQ(handler->GetLanguage_Long(), Language_Long::Thai);
     handler->SetLanguage(14);
     EXPECT_TRUE(log().Has("Language index out of range: 14"));
+    handler->SetLanguage(-1);
+    EXPECT_TRUE(log().Has("Language index out of range: -1")) << "NONE is no choice";
     EXPECT_EQ(handler->GetLanguage(), Language::TH);
 }
 
