@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -9,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "localization/TextListObject.h"
 #include "localization/TextTableReader.h"
+#include "recording/CSVHandler.h"
 
 namespace {
 
@@ -63,6 +65,16 @@ TEST(TextAssetsTest, EveryLanguageHasEveryKeyReadsCleanlyAndIsTranslated) {
             TextTableReader::ReadTable(collection->name, asset->text, table);
             for (const std::string& line : log.Lines()) {
                 ADD_FAILURE() << line;
+            }
+            // A text holding an unquoted comma would lose everything after it without a word.
+            const CSVHandler::Rows rows{
+                CSVHandler::CsvToStringArr2D(asset->text, 1, CSVHandler::FieldPattern, ',', '"')};
+            for (const auto& row : rows) {
+                EXPECT_EQ(row.size(), 2U) << "row of " << (row.empty() ? std::string{} : row[0]);
+            }
+            if (const auto limit{table.find("Popup_TimeLimitReached")}; limit != table.end()) {
+                EXPECT_EQ(std::count(limit->second.begin(), limit->second.end(), '_'), 1)
+                    << "the minutes go in place of one \"_\"";
             }
             int same{0};
             for (const auto& [key, text] : english) {
