@@ -212,6 +212,21 @@ void LinkMonitor::RefreshDeviceList() {
     if (engine::GameObject* hint = searching.get()) {
         hint->SetActive(listed_.empty());
     }
+    MarkConnected();
+}
+
+void LinkMonitor::MarkConnected() {
+    const HBX_Manager* manager{HBX_Manager::instance()};
+    const std::string connected{manager != nullptr && shownState_ == 4 ? manager->GetConnectedKVAddress()
+                                                                       : std::string{}};
+    for (std::size_t i = 0; i < listed_.size() && i < buttons_.size(); ++i) {
+        if (engine::Button* button = buttons_[i].get()) {
+            if (auto* background = button->gameObject().GetComponent<engine::Image>()) {
+                const bool on{!connected.empty() && listed_[i].address == connected};
+                background->color = on ? engine::Color::FromRgba8(30, 86, 130) : ShellWidgets::PanelLight;
+            }
+        }
+    }
 }
 
 void LinkMonitor::Connect(int index) {
@@ -273,6 +288,7 @@ void LinkMonitor::ShowState(int state) {
         }
         text->SetText(state == 0 ? std::string{} : address);
     }
+    MarkConnected();
 }
 
 void LinkMonitor::OnFilteredEeg() {

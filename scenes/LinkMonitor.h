@@ -41,7 +41,7 @@ public:
     // Screen positions 0 Left, 1 Center-Left, 2 Center-Right, 3 Right.
     std::array<engine::WeakRef<PartitionedMovingLineGraph>, Channels> traces;
     // The traces show values from -traceRange to +traceRange.
-    float traceRange{150.0F};
+    float traceRange{100.0F};
     int buttonFontSize{30};
     float buttonHeight{96.0F};
 
@@ -80,6 +80,8 @@ private:
     void OnFilteredEeg();
     void ShowState(int state);
     void Connect(int index);
+    // The connected headband's button stands out from the others.
+    void MarkConnected();
 
     struct Seen {
         StringPair headband;

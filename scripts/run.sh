@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the app: in a window when a display is available (DISPLAY or
-# WAYLAND_DISPLAY set), otherwise the gallery headless, with a screenshot
-# whose path is printed. Extra arguments go to the program.
+# WAYLAND_DISPLAY set), otherwise headless from the start screen to a
+# connected virtual headband, with screenshots whose paths are printed. Extra
+# arguments go to the program.
 set -euo pipefail
 build_dir="${1:-build}"
 shift || true
@@ -17,7 +18,29 @@ fi
 
 shots="$build_dir/screenshots"
 mkdir -p "$shots"
-shot="$(cd "$shots" && pwd)/gallery-$(date +%Y%m%dT%H%M%S).png"
+shots="$(cd "$shots" && pwd)"
+stamp="$(date +%Y%m%dT%H%M%S)"
 data="$build_dir/run-data"
-echo "run: no display; running the gallery headless" >&2
-"$binary" --headless --scene gallery --seconds 2 --data-dir "$data" --screenshot "$shot" "$@"
+echo "run: no display; running the start-up headless: start screen, link monitor, virtual headband" >&2
+# The driver walks the app as a person would: past the loading overlay to the
+# start screen, on to the monitor, and connects the first headband it lists.
+log="$(cd "$build_dir" && pwd)/run.log"
+if ! "$binary" --automation --headless --permissions grant --data-dir "$data" "$@" >/dev/null 2>"$log" <<DRIVER
+{"cmd":"advance","seconds":2.5}
+{"cmd":"screenshot","file":"$shots/start-$stamp.png"}
+{"cmd":"tap","path":"Canvas/StartButton"}
+{"cmd":"advance","seconds":2}
+{"cmd":"tap","path":"Canvas/Devices/List/Headband1"}
+{"cmd":"advance","seconds":6}
+{"cmd":"screenshot","file":"$shots/monitor-$stamp.png"}
+{"cmd":"quit"}
+DRIVER
+then
+  tail -n 20 "$log" >&2
+  echo "run: the app failed; its log is $log" >&2
+  exit 1
+fi
+echo "Screenshot: $shots/start-$stamp.png"
+echo "Screenshot: $shots/monitor-$stamp.png"
+echo "Data folder: $(cd "$data" && pwd)"
+echo "Log: $log"
