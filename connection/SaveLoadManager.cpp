@@ -1,5 +1,11 @@
 #include "connection/SaveLoadManager.h"
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +32,8 @@ namespace {
 
 // A device list is a few hundred bytes per headband; anything near this size is not one.
 constexpr std::uintmax_t kMaxDeviceListBytes = 16u << 20;
+// How much lower than the rest of the application the save thread runs (nice steps).
+constexpr int kBelowNormalNiceStep = 5;
 
 // One save of the player data, handed to the save thread: what to write and where. The thread works on its
 // own copy, so it shares nothing with the main thread but the request and completion flags.
@@ -102,7 +110,19 @@ runtime::Result<void> SaveFunc(const SaveJob& job) {
     return runtime::Ok();
 }
 
+// The save thread runs below normal priority: a save is never urgent, the frames are.
+void LowerThisThreadsPriority() {
+    const auto thread = static_cast<id_t>(::gettid());
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) {
+        (void)::setpriority(PRIO_PROCESS, thread, std::min(current + kBelowNormalNiceStep, 19));
+    }
+}
+
 void SaveThreadLoop() {
+    ::pthread_setname_np(::pthread_self(), SaveLoadManager::kSaveThreadName.data());
+    LowerThisThreadsPriority();
     State& s = S();
     std::unique_lock lock{s.mutex};
     for (;;) {
@@ -249,11 +269,10 @@ runtime::Result<void> SaveLoadManager::Save() {
     s.job = SaveJob{(Folder(s.path)).string(), s.password, s.currentPlayerData.ToJson()};
     s.saveNow = true;
     s.savingDone = false;
-    s.wake.notify_all();
-    lock.unlock();
+    // Logged before the thread can take the request, so that the save's lines always come in this order.
     Log::Info("Saving current player data to the saved files");
     Log::Info("Waiting for saving thread");
-    lock.lock();
+    s.wake.notify_all();
     s.done.wait(lock, [&] { return s.savingDone; });
     runtime::Result<void> result = s.lastSave;
     lock.unlock();

@@ -24,6 +24,8 @@ public:
     static constexpr std::string_view kDeviceListFile = "devices.kvtool";
     static constexpr std::string_view kArchiveFile = "gameDB.zip";
     static constexpr std::string_view kPlayerDataEntry = "gameDB.kvtool";
+    // The name of the save thread, as the system's thread lists show it; it runs below normal priority.
+    static constexpr std::string_view kSaveThreadName = "SaveThread";
 
     // Sets `Path` from the engine's data folder, reads the archive password setting, starts the save thread
     // and stamps the version into the current player data.

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "runtime/archive/EncryptedZipArchive.h"
 #include "runtime/nrbf/StringRootCodec.h"
 #include "tests/connection/SaveFilesTestSupport.h"
@@ -31,10 +37,17 @@ TEST_F(PlayerDataFilesTest, SaveAndLoadRoundTripThroughTheArchive) {
     ASSERT_TRUE(SaveLoadManager::UpdateLanguage(static_cast<Language>(3)).has_value());
     EXPECT_TRUE(SaveLoadManager::CheckSavedData());
     EXPECT_FALSE(fs::exists(plain()));
-    for (const char* line : {"SaveFunc() called.", "Zipping", "Saving current player data to the saved files",
-                             "Waiting for saving thread", "Profile Synced"}) {
-        EXPECT_TRUE(log().Has(line)) << line;
+    // The lines of one save, in the order they come.
+    const std::vector<std::string> saveLines{"Saving current player data to the saved files",
+                                             "Waiting for saving thread", "SaveFunc() called.", "Zipping",
+                                             "Profile Synced"};
+    std::vector<std::string> seen;
+    for (const std::string& line : log().Lines()) {
+        if (std::find(saveLines.begin(), saveLines.end(), line) != saveLines.end()) {
+            seen.push_back(line);
+        }
     }
+    EXPECT_EQ(seen, saveLines);
 
     SaveLoadManager::ClearPlayerData();
     EXPECT_TRUE(log().Has("Clearing current player data to prevent duplicate info"));
@@ -160,6 +173,33 @@ TEST_F(PlayerDataFilesTest, LoadByEmailUsesTheEmailFolderAndRefusesOtherText) {
         EXPECT_FALSE(SaveLoadManager::Load(bad).has_value());
         EXPECT_TRUE(log().Has("HBX Refused to load player data: the email is not a plain email address"));
     }
+}
+
+// The save thread, found by its name among the process's threads, runs at a lower priority than the caller.
+TEST_F(PlayerDataFilesTest, TheSaveThreadRunsBelowNormalPriority) {
+    const auto niceOf = [](const fs::path& task) {
+        std::ifstream in{task / "stat"};
+        const std::string stat{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+        std::istringstream fields{stat.substr(stat.rfind(')') + 2)};
+        std::string field;
+        for (int i = 0; i <= 16; ++i) {  // from the state (field 3) to the nice value (field 19)
+            fields >> field;
+        }
+        return std::stoi(field);
+    };
+    ASSERT_TRUE(SaveLoadManager::Save().has_value());  // the thread has started and taken its place by now
+    std::optional<int> saveNice;
+    for (const auto& task : fs::directory_iterator{"/proc/self/task"}) {
+        std::ifstream comm{task.path() / "comm"};
+        std::string name;
+        std::getline(comm, name);
+        if (name == SaveLoadManager::kSaveThreadName) {
+            saveNice = niceOf(task.path());
+        }
+    }
+    ASSERT_TRUE(saveNice.has_value());
+    const int ownNice = niceOf(fs::path{"/proc/thread-self"});
+    EXPECT_GT(*saveNice, std::min(ownNice, 18));
 }
 
 TEST(SaveLoadManagerWithoutStartTest, SaveAndLoadNeedTheSaveFilesSetUp) {
