@@ -33,7 +33,8 @@ int TextTableReader::ReadCustomFile(std::string_view fileName, std::string_view 
     for (int i{0}; i < entries; ++i) {
         const std::vector<std::string_view> fields{CSVHandler::MatchFields(pieces[static_cast<std::size_t>(i)])};
         const std::string key{fields.empty() ? std::string{} : CSVHandler::CleanField(fields[0], ',', '"')};
-        if (languageColumn < 1 || static_cast<std::size_t>(languageColumn) >= fields.size() || target.contains(key)) {
+        // Column 0 is the key itself: with no language chosen the key is its own text.
+        if (languageColumn < 0 || static_cast<std::size_t>(languageColumn) >= fields.size() || target.contains(key)) {
             engine::Log::Error(PleaseFix(fileName, key, i + 1));
             continue;
         }

@@ -21,7 +21,7 @@ public:
 
     // A custom text file's text (already decoded): no header; every line but the piece after the last line
     // break is an entry of a key followed by one column per language; the text is the column `languageColumn`
-    // (1 = EN). Returns the number of entries read (the lines before the last line break).
+    // (1 = EN; 0 gives the key itself). Returns the number of entries read (the lines before the last line break).
     static int ReadCustomFile(std::string_view fileName, std::string_view text, int languageColumn, Table& target);
 
     // A TextBank asset: a header line, then the lines before the last line break, without the typographic-quote

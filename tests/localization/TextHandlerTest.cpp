@@ -223,13 +223,15 @@ std::string Utf16Le(std::string_view utf8) {
 
 TEST_F(LocalizationTest, CustomTextFilesGiveTheColumnOfTheLanguageAndMissingOnesAreSkipped) {
     std::ofstream{dataDir() / "custom.txt", std::ios::binary}
-        << Utf16Le("Greeting,Hello,\xE4\xBD\xA0\xE5\xA5\xBD\nFarewell,\"Bye, now\",\xE5\x86\x8D\xE8\xA7\x81\nUnread,x,y");
+        << Utf16Le("Greeting,Hello,\xE4\xBD\xA0\xE5\xA5\xBD\nFarewell,\"Bye, now\",\xE5\x86\x8D\xE8\xA7\x81\n"
+                   "Greeting,Again,x\nUnread,x,y");
     TextHandler* handler{MakeHandler(SampleList(), {"missing.txt", "custom.txt"})};
     EXPECT_TRUE(log().Has("Custom text file not found: " + (dataDir() / "missing.txt").string()));
     EXPECT_EQ(handler->GetLocalizedText("Greeting"), "Hello");
     EXPECT_EQ(handler->GetLocalizedText("Farewell", Type::Custom), "Bye, now");
     EXPECT_EQ(handler->GetLocalizedText("Unread"), "Unread") << "the piece after the last line break is not read";
-    EXPECT_EQ(handler->lineCount, 2);
+    EXPECT_TRUE(log().Has("Please fix. custom.txt Greeting line: 3")) << "the first entry of a key wins";
+    EXPECT_EQ(handler->lineCount, 3);
     handler->SetLanguage(Language::CN);
     EXPECT_EQ(handler->GetLocalizedText("Greeting"), "\xE4\xBD\xA0\xE5\xA5\xBD");
 }
