@@ -223,8 +223,12 @@ void SaveLoadManager::SaveKelvaraConnections(bool reload) {
 
 void SaveLoadManager::LoadKelvaraConnections() {
     const std::string path = GetPath();
+    if (path.empty()) {
+        Log::Error("HBX Cannot load the device list before the save files are set up");
+        return;
+    }
     std::error_code ec;
-    if (path.empty() || !fs::is_directory(Folder(path), ec)) {
+    if (!fs::is_directory(Folder(path), ec)) {
         return;
     }
     const fs::path file = Folder(path) / kDeviceListFile;
@@ -360,9 +364,13 @@ void SaveLoadManager::ClearPlayerData() {
 
 void SaveLoadManager::DeleteSaveFile() {
     const std::string path = GetPath();
+    if (path.empty()) {
+        Log::Error("HBX Cannot delete the save files before the save files are set up");
+        return;
+    }
     std::error_code ec;
     const fs::path folder = Folder(path);
-    if (path.empty() || !fs::is_directory(folder, ec)) {
+    if (!fs::is_directory(folder, ec)) {
         return;
     }
     // Read-only files and folders go too: make everything writable first (links are removed, not followed).
