@@ -26,9 +26,7 @@ void ApplicationManager::Awake() {
     }
 }
 
-void ApplicationManager::OnDestroy() {
-    engine::PersistentSingleton<ApplicationManager>::Release(this);
-}
+void ApplicationManager::OnDestroy() { engine::PersistentSingleton<ApplicationManager>::Release(this); }
 
 std::string ApplicationManager::SpecialVersionName(SPECIALVERSION version) {
     switch (version) {
@@ -69,6 +67,4 @@ float ApplicationManager::DeviceDiagonalSizeInInches() const {
     return DiagonalSizeInInches(platform::PlatformServices::Screen());
 }
 
-bool ApplicationManager::IsMobilePhone() const {
-    return IsMobilePhone(platform::PlatformServices::Screen());
-}
+bool ApplicationManager::IsMobilePhone() const { return IsMobilePhone(platform::PlatformServices::Screen()); }

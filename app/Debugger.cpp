@@ -7,9 +7,7 @@
 #include "engine/core/PersistentSingleton.h"
 #include "engine/gui/Text.h"
 
-Debugger* Debugger::instance() {
-    return engine::Singleton<Debugger>::instance();
-}
+Debugger* Debugger::instance() { return engine::Singleton<Debugger>::instance(); }
 
 void Debugger::Awake() {
     engine::Singleton<Debugger>::Set(this);
@@ -18,9 +16,7 @@ void Debugger::Awake() {
     }
 }
 
-void Debugger::OnDestroy() {
-    engine::Singleton<Debugger>::Release(this);
-}
+void Debugger::OnDestroy() { engine::Singleton<Debugger>::Release(this); }
 
 void Debugger::Log(std::string_view line) {
     const ApplicationManager* manager{ApplicationManager::instance()};

@@ -6,10 +6,6 @@ PersistentSystemsParent* PersistentSystemsParent::instance() {
     return engine::PersistentSingleton<PersistentSystemsParent>::instance();
 }
 
-void PersistentSystemsParent::Awake() {
-    engine::PersistentSingleton<PersistentSystemsParent>::Claim(this);
-}
+void PersistentSystemsParent::Awake() { engine::PersistentSingleton<PersistentSystemsParent>::Claim(this); }
 
-void PersistentSystemsParent::OnDestroy() {
-    engine::PersistentSingleton<PersistentSystemsParent>::Release(this);
-}
+void PersistentSystemsParent::OnDestroy() { engine::PersistentSingleton<PersistentSystemsParent>::Release(this); }

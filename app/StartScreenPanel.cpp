@@ -15,9 +15,7 @@ std::string StartScreenPanel::MainScene() {
     return phone ? std::string{MainSceneName} + PhoneSceneSuffix : std::string{MainSceneName};
 }
 
-void StartScreenPanel::GoToMainScene() {
-    engine::SceneManager::LoadScene(MainScene(), engine::LoadSceneMode::Single);
-}
+void StartScreenPanel::GoToMainScene() { engine::SceneManager::LoadScene(MainScene(), engine::LoadSceneMode::Single); }
 
 void StartScreenPanel::Update() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
@@ -25,6 +23,7 @@ void StartScreenPanel::Update() {
     }
     if (PopUpPanel* popUp = PopUpPanel::instance()) {
         // OK quits (the dialog hides first); cancel only hides the dialog.
-        popUp->ShowPopUp_TwoButtons({}, QuitMessageKey, [] { engine::Application::Quit(); }, {}, true, false);
+        popUp->ShowPopUp_TwoButtons(
+            {}, QuitMessageKey, [] { engine::Application::Quit(); }, {}, true, false);
     }
 }

@@ -23,15 +23,11 @@ bool IsAsciiAlnum(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool IsAsciiLetter(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // A word character: letters, digits and "_"; bytes of non-ASCII characters count as word characters, as
 // letters of other scripts do.
-bool IsWord(unsigned char c) {
-    return IsAsciiAlnum(c) || c == '_' || c >= 0x80;
-}
+bool IsWord(unsigned char c) { return IsAsciiAlnum(c) || c == '_' || c >= 0x80; }
 
 // Starts and ends with an ASCII letter or digit; everything between is a word character or one of `extra`.
 bool IsBracketedRun(std::string_view run, std::string_view extra) {
@@ -87,13 +83,9 @@ bool IsWellFormedAddress(std::string_view email) {
 
 }  // namespace
 
-const std::string& SystemHelper::MakerMailDomainFragment() {
-    return MailFragment();
-}
+const std::string& SystemHelper::MakerMailDomainFragment() { return MailFragment(); }
 
-void SystemHelper::SetMakerMailDomainFragment(std::string fragment) {
-    MailFragment() = std::move(fragment);
-}
+void SystemHelper::SetMakerMailDomainFragment(std::string fragment) { MailFragment() = std::move(fragment); }
 
 bool SystemHelper::IsValidEmail(std::string_view email) {
     const std::string& fragment{MailFragment()};
@@ -124,13 +116,9 @@ std::string SystemHelper::FormatTimeElapsed_mmss(float t) {
     return runtime::Format("{0:D2}:{1:D2}", seconds / 60, seconds % 60);
 }
 
-float SystemHelper::LerpWithoutClamp(float a, float b, float t) {
-    return a + (b - a) * t;
-}
+float SystemHelper::LerpWithoutClamp(float a, float b, float t) { return a + (b - a) * t; }
 
-float SystemHelper::ConvertToPositiveAngle(float angle) {
-    return std::fmod(angle + 360.0F, 360.0F);
-}
+float SystemHelper::ConvertToPositiveAngle(float angle) { return std::fmod(angle + 360.0F, 360.0F); }
 
 void SystemHelper::TryChangeParent(engine::GameObject& child, engine::GameObject* parent) {
     if (child.parent() == parent) {

@@ -15,9 +15,7 @@ std::string VersionChecker::VersionText() {
     return "version " + runtime::Replace(appVersion, '_', '.') + " (build " + buildVersion + ")";
 }
 
-void VersionChecker::Awake() {
-    ReadAsset();
-}
+void VersionChecker::Awake() { ReadAsset(); }
 
 void VersionChecker::ReadAsset() {
     if (!buildVersionTextAsset) {

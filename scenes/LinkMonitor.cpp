@@ -86,9 +86,8 @@ void LinkMonitor::Awake() {
         nlohmann::json newest = nlohmann::json::array();
         for (const auto& trace : monitor->traces) {
             const PartitionedMovingLineGraph* graph{trace.get()};
-            const MovingLineGraph* part{graph != nullptr && !graph->movingLineGraphs.empty()
-                                            ? graph->movingLineGraphs[0].get()
-                                            : nullptr};
+            const MovingLineGraph* part{
+                graph != nullptr && !graph->movingLineGraphs.empty() ? graph->movingLineGraphs[0].get() : nullptr};
             if (part != nullptr && !part->values().empty()) {
                 newest.push_back(part->values().back());
             } else {
@@ -104,9 +103,7 @@ void LinkMonitor::OnEnable() {
     poll_.Start(*this, PollScanList());
 }
 
-void LinkMonitor::OnDisable() {
-    Unsubscribe();
-}
+void LinkMonitor::OnDisable() { Unsubscribe(); }
 
 void LinkMonitor::Subscribe() {
     HBX_Manager* manager{HBX_Manager::instance()};
@@ -140,8 +137,8 @@ void LinkMonitor::RefreshDeviceList() {
             if (!IsHeadband(headband.address)) {
                 continue;
             }
-            const auto known = std::find_if(seen_.begin(), seen_.end(),
-                                            [&headband](const Seen& s) { return s.headband == headband; });
+            const auto known =
+                std::find_if(seen_.begin(), seen_.end(), [&headband](const Seen& s) { return s.headband == headband; });
             if (known != seen_.end()) {
                 known->lastSeenSeconds = now;
             } else {
@@ -169,8 +166,8 @@ void LinkMonitor::RefreshDeviceList() {
     for (std::size_t i = 0; i < listed_.size(); ++i) {
         if (i >= buttons_.size() || !buttons_[i]) {
             engine::BuildScope build;
-            engine::Button& button{ShellWidgets::AddButton(*list, "Headband" + std::to_string(i + 1),
-                                                           ShellWidgets::PanelLight, 18.0F)};
+            engine::Button& button{
+                ShellWidgets::AddButton(*list, "Headband" + std::to_string(i + 1), ShellWidgets::PanelLight, 18.0F)};
             auto* element = button.gameObject().AddComponent<engine::LayoutElement>();
             element->preferredHeight = buttonHeight;
             element->minHeight = buttonHeight;
@@ -302,7 +299,8 @@ void LinkMonitor::OnFilteredEeg() {
     }
     const bool secondGeneration{runtime::Contains(manager->GetConnectedKVVersion(), '2')};
     for (int channel = 0; channel < Channels; ++channel) {
-        PartitionedMovingLineGraph* trace{traces[static_cast<std::size_t>(ScreenPosition(channel, secondGeneration))].get()};
+        PartitionedMovingLineGraph* trace{
+            traces[static_cast<std::size_t>(ScreenPosition(channel, secondGeneration))].get()};
         if (trace == nullptr) {
             continue;
         }

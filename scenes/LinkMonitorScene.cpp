@@ -64,8 +64,10 @@ void BuildDeviceList(GameObject& canvas, LinkMonitor& monitor) {
 
     GameObject& header{W::Child(panel, "Header")};
     W::PlaceTopStretch(header, 28.0F, 28.0F, 24.0F, 56.0F);
-    W::AddLabel(header, "UI_AvailableDevices", 34, W::Ink).gameObject().GetComponent<engine::Text>()->SetFontStyle(
-        engine::FontStyle::Bold);
+    W::AddLabel(header, "UI_AvailableDevices", 34, W::Ink)
+        .gameObject()
+        .GetComponent<engine::Text>()
+        ->SetFontStyle(engine::FontStyle::Bold);
 
     GameObject& searching{W::Child(panel, "Searching")};
     W::PlaceTopStretch(searching, 28.0F, 28.0F, 100.0F, 60.0F);
@@ -197,8 +199,10 @@ void BuildMonitor(engine::Scene& scene) {
 
     GameObject& title{W::Child(canvas, "Title")};
     W::PlaceTopStretch(title, Margin, Margin, 32.0F, 72.0F);
-    W::AddLabel(title, "UI_LinkMonitor", 52, W::Ink).gameObject().GetComponent<engine::Text>()->SetFontStyle(
-        engine::FontStyle::Bold);
+    W::AddLabel(title, "UI_LinkMonitor", 52, W::Ink)
+        .gameObject()
+        .GetComponent<engine::Text>()
+        ->SetFontStyle(engine::FontStyle::Bold);
 
     auto* monitor = canvas.AddComponent<LinkMonitor>();
     BuildDeviceList(canvas, *monitor);
@@ -208,10 +212,6 @@ void BuildMonitor(engine::Scene& scene) {
 
 }  // namespace
 
-void LinkMonitorScene::Build(engine::Scene& scene) {
-    BuildMonitor(scene);
-}
+void LinkMonitorScene::Build(engine::Scene& scene) { BuildMonitor(scene); }
 
-void LinkMonitorScene::BuildPhone(engine::Scene& scene) {
-    BuildMonitor(scene);
-}
+void LinkMonitorScene::BuildPhone(engine::Scene& scene) { BuildMonitor(scene); }

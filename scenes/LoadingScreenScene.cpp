@@ -2,6 +2,4 @@
 
 #include "ui/UIBuild.h"
 
-void LoadingScreenScene::Build(engine::Scene& scene) {
-    UIBuild::BuildLoadingScreen(scene);
-}
+void LoadingScreenScene::Build(engine::Scene& scene) { UIBuild::BuildLoadingScreen(scene); }

@@ -9,8 +9,9 @@
 // Shows the text of a key in the current language, in that language's font, on the text element of its own
 // object (or on `target`), and follows every language change. A label with a target sits on an object that
 // stays active, so that it sets the target's text once at start and at each language change only: the pop-up
-// dialog's captions are set so, since the dialog replaces a caption for a request and puts it back afterwards. The shell's screens use it until the localized widgets of the
-// screens take over. Without a text handler the key itself is shown. Main thread only.
+// dialog's captions are set so, since the dialog replaces a caption for a request and puts it back afterwards. The
+// shell's screens use it until the localized widgets of the screens take over. Without a text handler the key itself is
+// shown. Main thread only.
 class LocalizedLabel final : public engine::Behaviour {
 public:
     // Scene data.

@@ -77,8 +77,7 @@ LocalizedLabel& ShellWidgets::AddLabel(GameObject& object, std::string key, int 
     return *label;
 }
 
-engine::Button& ShellWidgets::AddButton(GameObject& parent, std::string name, const Color& color,
-                                        float cornerRadius) {
+engine::Button& ShellWidgets::AddButton(GameObject& parent, std::string name, const Color& color, float cornerRadius) {
     GameObject& object{Child(parent, std::move(name))};
     engine::Image& background{AddImage(object, color, cornerRadius)};
     auto* button = object.AddComponent<engine::Button>();

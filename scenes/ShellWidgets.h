@@ -26,8 +26,7 @@ public:
     // A child with a rect transform.
     static engine::GameObject& Child(engine::GameObject& parent, std::string name);
     // Placed by its top-left corner inside the parent's top-left corner (y grows downwards here).
-    static engine::RectTransform& Place(engine::GameObject& object, float left, float top, float width,
-                                        float height);
+    static engine::RectTransform& Place(engine::GameObject& object, float left, float top, float width, float height);
     // Anchored to the parent's top edge, stretched between `left` and `right` insets.
     static engine::RectTransform& PlaceTopStretch(engine::GameObject& object, float left, float right, float top,
                                                   float height);

@@ -1,9 +1,8 @@
-#include "app/ApplicationManager.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "app/ApplicationManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/BuildScope.h"
 #include "engine/core/GameObject.h"

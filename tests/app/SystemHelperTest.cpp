@@ -1,5 +1,3 @@
-#include "app/SystemHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SystemHelper.h"
 #include "app/Utils.h"
 #include "engine/core/GameObject.h"
 #include "engine/gui/RectTransform.h"
@@ -53,13 +52,9 @@ TEST(SystemHelperResampleTest, SizesThatLeaveNothingToShrink) {
         int newSize;
         std::size_t expected;
     } cases[]{
-        {"as long as asked", 10, 10, 10},
-        {"shorter than asked", 5, 50, 5},
-        {"two values cannot shrink", 2, 1, 2},
+        {"as long as asked", 10, 10, 10},  {"shorter than asked", 5, 50, 5}, {"two values cannot shrink", 2, 1, 2},
         {"an odd window count", 23, 4, 4},  // window ceil(21/4) = 6, ceil(21/6) = 4 values
-        {"no values asked", 10, 0, 0},
-        {"a negative size", 10, -3, 0},
-        {"empty input", 0, 0, 0},
+        {"no values asked", 10, 0, 0},     {"a negative size", 10, -3, 0},   {"empty input", 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,10 +103,10 @@ TEST(SystemHelperEmailTest, WellFormedAddressesAndTheMakersDomain) {
         {"j@ex-ample.co.uk", true},
         {"a_b-c.d@mail_server.museum", true},
         {"1@23.io", true},
-        {"jane@e.com", false},          // a label needs two characters
-        {".jane@example.com", false},   // the local part starts with a letter or digit
-        {"jane.@example.com", false},   // and ends with one
-        {"jane@example.c", false},      // a top-level name of 2 to 9 letters
+        {"jane@e.com", false},         // a label needs two characters
+        {".jane@example.com", false},  // the local part starts with a letter or digit
+        {"jane.@example.com", false},  // and ends with one
+        {"jane@example.c", false},     // a top-level name of 2 to 9 letters
         {"jane@example.abcdefghij", false},
         {"jane@example.c0m", false},
         {"jane@-example.com", false},

@@ -2,14 +2,13 @@
 // overlay, start screen, quit question on the back key, main scene, a tap that connects the virtual headband,
 // and moving traces; with screenshots of the start screen and the monitor in three languages.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-
-#include <unistd.h>
 
 #include "tests/e2e/KelvaraProcess.h"
 
@@ -25,8 +24,8 @@ const std::string CancelButton{Dialog + "/Dialog/TwoButtonOptions/NoButton"};
 const std::string MonitorState{"Canvas/Status/State"};
 
 std::filesystem::path TempDir(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kelvara-e2e-shell-" + name + "-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kelvara-e2e-shell-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -81,8 +80,8 @@ public:
     ShellJourney(const std::string& name, const char* locale)
         : language_{locale},
           dir_{TempDir(name)},
-          app_{{KelvaraProcess::Binary().string(), "--automation", "--headless", "--permissions", "grant",
-                "--data-dir", (dir_ / "data").string()},
+          app_{{KelvaraProcess::Binary().string(), "--automation", "--headless", "--permissions", "grant", "--data-dir",
+                (dir_ / "data").string()},
                dir_ / "stderr.txt"} {}
 
     KelvaraProcess& app() { return app_; }

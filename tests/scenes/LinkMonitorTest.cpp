@@ -1,5 +1,3 @@
-#include "scenes/LinkMonitor.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "manager/HBX_Manager.h"
 #include "recording/MathHelper.h"
+#include "scenes/LinkMonitor.h"
 #include "tests/scenes/ShellHostFixture.h"
 
 namespace {

@@ -57,8 +57,8 @@ TEST_F(ShellHostTest, StartUpPlacesThePersistentSystemsAndShowsTheStartScreenBeh
     EXPECT_FALSE(PopUpPanel::instance()->GetPopupStatus()) << "the dialog hides itself";
     EXPECT_EQ(platform::PlatformServices::Screen().RequestedOrientation(), platform::ScreenOrientation::AutoRotation);
     EXPECT_FALSE(platform::PlatformServices::Screen().Autorotate().portrait);
-    for (auto* system : {static_cast<engine::Behaviour*>(ApplicationManager::instance()), static_cast<engine::Behaviour*>(
-                             PersistentSystemsParent::instance()),
+    for (auto* system : {static_cast<engine::Behaviour*>(ApplicationManager::instance()),
+                         static_cast<engine::Behaviour*>(PersistentSystemsParent::instance()),
                          static_cast<engine::Behaviour*>(HBX_Manager::instance())}) {
         EXPECT_EQ(system->gameObject().scene().name(), engine::SceneManager::kPersistentSceneName);
     }
@@ -182,8 +182,7 @@ TEST_F(ShellHostTest, TheHeadbandSystemsWaitForThePermissionAnswer) {
         Advance(0.5);
         if (c.mode == platform::PermissionMode::Ask) {
             EXPECT_EQ(HBX_Manager::instance(), nullptr) << "no manager while the question is open";
-            ASSERT_EQ(host_->core().permissions().OpenDialog().value_or(""),
-                      "android.permission.ACCESS_FINE_LOCATION");
+            ASSERT_EQ(host_->core().permissions().OpenDialog().value_or(""), "android.permission.ACCESS_FINE_LOCATION");
             host_->core().permissions().Answer(c.answer);
         }
         Advance(1.0);
