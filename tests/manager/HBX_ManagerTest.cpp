@@ -257,8 +257,8 @@ TEST_F(HBX_ManagerTest, ALossRemovesTheBandByItsAddressPartAndHasItsOwnGuard) {
             manager->ConnectionFailed(c.reported);
         }
         EXPECT_EQ(connectedDuringEvent, c.connectedDuringEvent);
-        EXPECT_TRUE(log().Has(std::string{c.broken ? "HBX connection broken : " : "HBX connection failed : "} +
-                              c.reported));
+        EXPECT_TRUE(
+            log().Has(std::string{c.broken ? "HBX connection broken : " : "HBX connection failed : "} + c.reported));
         EXPECT_EQ(breaks - breaksBefore, c.broken ? 1 : 0);
         EXPECT_EQ(failures - failuresBefore, c.broken ? 0 : 1);
         EXPECT_EQ(manager->GetConnectedKVAddress(), "");
