@@ -81,6 +81,7 @@ TEST(LocalizedFormatTest, DatesAndPrices) {
         {-1, 3, 2021, Language::CN, "2021年3月"},
         {5, 3, -1, Language::ZH_TW, "3月5日"},
         {1, -1, 2021, Language::KR, "2021년"},
+        {-1, 3, -1, Language::JP, "März"},  // the month alone is the looked-up name, not a pattern
         {5, 3, 2021, Language::KR, "2021년3월5일"},
         {5, 3, 2021, Language::DE, "5 März 2021"},
         {-1, 3, 2021, Language::DE, "März 2021"},
