@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
 
@@ -200,6 +202,22 @@ DeviceScenario ReadDevice(const Reader& r) {
             if (!second && (hasTwo || !hasOne)) {
                 r.Member(key).Fail("a first-generation band's text must contain \"1\" and no \"2\"");
             }
+        }
+    }
+    if (r.Has("mcuid")) {
+        // The app takes a second-generation band's device ID from its identifier and
+        // drops a first-generation ID shorter than 8 characters.
+        const Reader mcuid{r.Member("mcuid")};
+        if (d.kind != DeviceKind::Headband) {
+            mcuid.Fail("only a first-generation headband has a device ID of its own");
+        }
+        if (d.generation == 2) {
+            mcuid.Fail("a second-generation band's device ID is its identifier; leave \"mcuid\" out");
+        }
+        const bool hex{std::all_of(d.mcuid.begin(), d.mcuid.end(),
+                                   [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; })};
+        if (d.mcuid.size() < 8 || !hex) {
+            mcuid.Fail("a first-generation device ID must be at least 8 hexadecimal digits");
         }
     }
     if (r.Has("battery")) {

@@ -30,6 +30,13 @@ TEST(ScenarioParserTest, ReportsFileLineAndReason) {
         {"mains", "{\"mainsHz\": 55}", "test.json:1: expected 50 or 60"},
         {"tag", "{\"devices\": [{\"kind\": \"magene\", \"address\": \"C4:64:E3:5A:10:02\",\n\"tag\": \"TALVIK\"}]}",
          "test.json:2: the tag must hold \"MAGENE\" and no \"_\""},
+        {"short device ID", "{\"devices\": [{\"generation\": 1, \"address\": \"C4:64:E3:4B:01:01\",\n\"mcuid\": \"0A1F\"}]}",
+         "test.json:2: a first-generation device ID must be at least 8 hexadecimal digits"},
+        {"device ID not hexadecimal",
+         "{\"devices\": [{\"generation\": 1, \"address\": \"C4:64:E3:4B:01:01\",\n\"mcuid\": \"C4:64:E3:4B\"}]}",
+         "test.json:2: a first-generation device ID must be at least 8 hexadecimal digits"},
+        {"second generation device ID", "{\"devices\": [{\"address\": \"C4:64:E3:5A:10:02\",\n\"mcuid\": \"ABCDEF0123\"}]}",
+         "test.json:2: a second-generation band's device ID is its identifier; leave \"mcuid\" out"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
