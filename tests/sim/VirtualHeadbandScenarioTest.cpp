@@ -233,6 +233,10 @@ TEST_F(VirtualHeadbandScenarioTest, SecondGenerationPrintsItsQrCode) {
                                                    ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode))};
     ASSERT_TRUE(decoded.isValid());
     EXPECT_EQ(decoded.text(), "TALVIK/kv02/C4:64:E3:5A:10:02");
+    // A reader drops every "/" and takes the text after the last "kv02": the band's address.
+    std::string text{decoded.text()};
+    std::erase(text, '/');
+    EXPECT_EQ(text.substr(text.rfind("kv02") + 4), "C4:64:E3:5A:10:02");
 
     const auto first{headband->PrintQrCode(kFirstGeneration, Scratch("qr/kv1.png"))};
     ASSERT_FALSE(first);
