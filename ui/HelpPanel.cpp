@@ -1,5 +1,6 @@
 #include "ui/HelpPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -83,13 +84,15 @@ void HelpPanel::SnapToPage() {
     if (scrolling_ || touchUpPosition_ == touchDownPosition_) {
         return;
     }
-    if (x > 0.0F) {
-        // Pulled past the first page: the remainder rule below would push the pages further right, so the
-        // content goes straight back to the first page.
-        currentPage = 0;
+    const int lastPage{std::max(maxPages - 1, 0)};
+    const float lastX{-kPageWidth * static_cast<float>(lastPage)};
+    if (x > 0.0F || x < lastX) {
+        // Pulled past the first or the last page: the remainder rule below would move the pages further out, to
+        // where no page is, so the content goes straight back to the end page it was pulled off.
+        currentPage = x > 0.0F ? 0 : lastPage;
         UpdateButtons();
         scroll_.Stop();
-        scroll_.Start(*this, ScrollTask(x, 0.0F));
+        scroll_.Start(*this, ScrollTask(x, x > 0.0F ? 0.0F : lastX));
         SetPageIndicator();
         engine::Log::Info(runtime::Format("{0} Position here -=-=-=-=-=-=-=-=-", x));
         return;

@@ -106,6 +106,7 @@ TEST_F(HelpPanelTest, DragsSnapToTheNearestPage) {
         {"a short drag off the first page returns", 0.0F, -100.0F, 0.0F, 0},
         {"pulled right of the first page comes back", 0.0F, 60.0F, 0.0F, 0},
         {"pulled past the last page comes back", -1500.0F, -1620.0F, -1500.0F, 3},
+        {"pulled far past the last page comes back", -1500.0F, -1800.0F, -1500.0F, 3},
     };
     RunFrame();
     for (const auto& c : cases) {
