@@ -225,14 +225,21 @@ void HostCore::RegisterHostCommands() {
             (answer->get<std::string>() != "allow" && answer->get<std::string>() != "deny")) {
             return CommandStep::Error("permission needs \"answer\": \"allow\" or \"deny\"");
         }
+        const std::string given{answer->get<std::string>()};
+        auto respond = [this, given]() {
+            if (!permissions_->OpenDialog()) {
+                return CommandStep::Error("no permission dialog is open");
+            }
+            const std::string permission{*permissions_->OpenDialog()};
+            permissions_->Answer(given == "allow");
+            return CommandStep::Answer(json{{"permission", permission}, {"answer", given}});
+        };
         // A request made during the last frame opens its dialog at the start
         // of the next one; give it that frame.
         if (!permissions_->OpenDialog()) {
-            return CommandStep::Error("no permission dialog is open");
+            return CommandStep::AfterFrames(1, respond);
         }
-        const std::string permission{*permissions_->OpenDialog()};
-        permissions_->Answer(answer->get<std::string>() == "allow");
-        return CommandStep::Answer(json{{"permission", permission}, {"answer", answer->get<std::string>()}});
+        return respond();
     });
     driver_.RegisterCommand("permission.dialog", [this](const json&) {
         const auto open = permissions_->OpenDialog();

@@ -115,6 +115,15 @@ TEST_F(HeadlessHostTest, ThePermissionDialogTakesTheFocusUntilTheDriverAnswersIt
               "permission needs \"answer\": \"allow\" or \"deny\"");
 }
 
+TEST_F(HeadlessHostTest, AnAnswerSentRightAfterTheRequestWaitsForItsDialog) {
+    Open(PermissionMode::Ask);
+    host_->RunFrame();  // Start asks; the dialog opens at the start of the next frame
+    EXPECT_EQ(Send(json{{"cmd", "permission"}, {"answer", "deny"}}),
+              (json{{"ok", true}, {"permission", Location}, {"answer", "deny"}}));
+    EXPECT_FALSE(PlatformServices::Permissions().HasUserAuthorizedPermission(Location));
+    EXPECT_EQ(calls_, (std::vector<std::string>{"unfocus", "focus"}));
+}
+
 TEST_F(HeadlessHostTest, APersonAnswersWithThePointerOrTheBackKey) {
     static const struct {
         const char* name;
