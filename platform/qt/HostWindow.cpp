@@ -56,7 +56,12 @@ void HostWindow::Begin() {
     timer_.start(0);
 }
 
-QImage HostWindow::GrabWindow() const {
+QImage HostWindow::GrabWindow() {
+    // Paint the current frame again and wait for the window system, so the
+    // grab shows the frame the last command left, not an older one still on
+    // its way to the screen.
+    PaintNow();
+    QGuiApplication::sync();
     if (QScreen* s = screen()) {
         return s->grabWindow(winId()).toImage();
     }

@@ -27,7 +27,7 @@ public:
     // Shows the window at a size that fits the screen and starts the frames.
     void Begin();
     // The window as the window system shows it (a grab of the screen).
-    QImage GrabWindow() const;
+    QImage GrabWindow();
 
 protected:
     bool event(QEvent* e) override;
