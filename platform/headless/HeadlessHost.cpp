@@ -60,8 +60,11 @@ int HeadlessHost::Run(std::istream& in, std::ostream& out) {
         if (options.frames) {
             frames = *options.frames;
         } else {
+            // At the rate the scene asked for on its first frame: each frame
+            // moves the virtual clock by one step of that rate.
             const double seconds{options.seconds ? *options.seconds : DefaultRunSeconds};
-            frames = static_cast<int>(std::ceil(seconds * DefaultFrameRate - 1e-9));
+            const int rate{engine::Application::targetFrameRate()};
+            frames = static_cast<int>(std::ceil(seconds * (rate > 0 ? rate : DefaultFrameRate) - 1e-9));
         }
         for (int i = 1; i < frames && !core_->QuitRequested(); ++i) {
             RunFrame();

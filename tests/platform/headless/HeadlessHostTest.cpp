@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -196,6 +197,26 @@ TEST_F(HeadlessHostTest, VirtualTimeMovesOnlyWithFramesAtTheAppsFrameRate) {
     EXPECT_EQ(Send(json{{"cmd", "frames"}, {"count", -1}})["ok"], false);
     EXPECT_EQ(Send(json{{"cmd", "advance"}})["ok"], false);
     EXPECT_EQ(Send(json{{"cmd", "screenshot"}})["error"], "screenshot needs \"file\"");
+}
+
+TEST_F(HeadlessHostTest, APlainTimedRunCountsItsFramesAtTheRateTheSceneAsksFor) {
+    HostCore::Setup setup;
+    setup.options.headless = true;
+    setup.options.scene = "slow";
+    setup.options.seconds = 2.0;
+    setup.options.dataDir = DataDir();
+    setup.registerScenes = [] {
+        engine::SceneManager::RegisterBuilder("slow", [](engine::Scene& scene) {
+            engine::GameObject::Create("Slow", scene);
+            engine::Application::SetTargetFrameRate(30);
+        });
+    };
+    host_ = std::make_unique<HeadlessHost>(std::move(setup));
+    std::istringstream in;
+    std::ostringstream out;
+    EXPECT_EQ(host_->Run(in, out), 0);
+    EXPECT_EQ(engine::Time::frameCount(), 60);
+    EXPECT_NEAR(engine::Time::unscaledTimeAsDouble(), 2.0, 1.0 / 30.0 + 1e-9);
 }
 
 }  // namespace
