@@ -148,8 +148,25 @@ json HitJson(Vector2 at) {
 }  // namespace
 
 GameObject* StandardCommands::Resolve(std::string_view path) {
+    if (!path.empty() && path.front() == '/') {
+        path.remove_prefix(1);
+    }
     if (path.empty()) {
         return nullptr;
+    }
+    // A path starts at a scene's root: a lone name is a root object, never an
+    // object of that name somewhere further down, which would make "Label"
+    // mean whichever label the search met first.
+    if (path.find('/') == std::string_view::npos) {
+        GameObject* found{nullptr};
+        ForEachLoadedScene([&](Scene& scene) {
+            for (GameObject* root : scene.GetRootGameObjects()) {
+                if (found == nullptr && root->name() == path) {
+                    found = root;
+                }
+            }
+        });
+        return found;
     }
     return GameObject::Find(path, true);
 }

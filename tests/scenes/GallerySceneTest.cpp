@@ -74,6 +74,30 @@ protected:
     std::unique_ptr<platform::HeadlessHost> host_;
 };
 
+TEST_F(GallerySceneTest, PathsStartAtTheSceneRoot) {
+    static const struct {
+        const char* path;
+        const char* found;  // the answer's path, or nullptr for the error
+    } cases[]{
+        {"Canvas", "Canvas"},
+        {"/Canvas/Title", "Canvas/Title"},
+        {"gallery/Canvas/Title", "Canvas/Title"},
+        {"Title", nullptr},  // a name below the root is no path
+        {"Label", nullptr},
+        {"Canvas/Label", nullptr},
+        {"gallery", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const json state = Send(json{{"cmd", "state"}, {"path", c.path}});
+        if (c.found != nullptr) {
+            EXPECT_EQ(state["path"], c.found) << state.dump();
+        } else {
+            EXPECT_EQ(state, (json{{"ok", false}, {"error", std::string{"no object at path "} + c.path}}));
+        }
+    }
+}
+
 TEST_F(GallerySceneTest, ButtonsAndTogglesReactToTaps) {
     const std::string count{"Canvas/Controls/Buttons/CountButton"};
     EXPECT_EQ(Send(json{{"cmd", "state"}, {"path", count}})["text"], "Taps: 0");
