@@ -4,11 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -16,23 +14,6 @@
 #include "engine/core/Task.h"
 #include "engine/core/Time.h"
 #include "engine/core/VirtualClock.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc{};
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -82,7 +63,7 @@ void BM_FrameWithLiveBehaviours(benchmark::State& state) {
         engine::GameObject::Create("C")->AddComponent<Counter>();
     }
     engine.RunFrames(5);
-    const long long before = allocations.load();
+    const long long before = bench::AllocationCount();
     long long frames = 0;
     for (auto _ : state) {
         engine.RunFrame();
@@ -91,7 +72,7 @@ void BM_FrameWithLiveBehaviours(benchmark::State& state) {
     state.counters["ns_per_behaviour_frame"] =
         benchmark::Counter(static_cast<double>(frames) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocations_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FrameWithLiveBehaviours)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -106,7 +87,7 @@ void BM_ResumeTasksWaitingOnFrames(benchmark::State& state) {
         engine::GameObject::Create("W")->AddComponent<Waiter>()->tasksPerWaiter = tasks / kOwners;
     }
     engine.RunFrames(5);
-    const long long before = allocations.load();
+    const long long before = bench::AllocationCount();
     long long frames = 0;
     for (auto _ : state) {
         engine.RunFrame();
@@ -115,7 +96,7 @@ void BM_ResumeTasksWaitingOnFrames(benchmark::State& state) {
     state.counters["ns_per_resume"] =
         benchmark::Counter(static_cast<double>(frames) * tasks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocations_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
     state.counters["running_tasks"] = engine.tasks().runningCount();
 }
 BENCHMARK(BM_ResumeTasksWaitingOnFrames)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -131,14 +112,14 @@ void BM_SteadyStateFrameAllocations(benchmark::State& state) {
         engine::GameObject::Create("W")->AddComponent<Waiter>()->tasksPerWaiter = 100;
     }
     engine.RunFrames(10);
-    const long long before = allocations.load();
+    const long long before = bench::AllocationCount();
     long long frames = 0;
     for (auto _ : state) {
         engine.RunFrame();
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_SteadyStateFrameAllocations)->Unit(benchmark::kMicrosecond);
 

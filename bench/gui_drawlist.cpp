@@ -6,15 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -32,23 +30,6 @@
 #include "engine/gui/RectTransform.h"
 #include "engine/gui/Text.h"
 #include "engine/render/PictureCatalog.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc{};
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -211,7 +192,7 @@ void BM_DashboardDrawListBuild(benchmark::State& state) {
     Dashboard board{BuildDashboard(false)};
     GuiSystem& gui{*board.gui};
     gui.BuildDrawList();
-    const long long before{allocations.load()};
+    const long long before{bench::AllocationCount()};
     long long builds{0};
     for (auto _ : state) {
         gui.BuildDrawList();
@@ -219,7 +200,7 @@ void BM_DashboardDrawListBuild(benchmark::State& state) {
         ++builds;
     }
     state.counters["allocations_per_build"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(builds);
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(builds);
     state.counters["commands"] = static_cast<double>(gui.drawList().size());
     state.counters["points"] = static_cast<double>(board.points);
 }
@@ -228,14 +209,14 @@ BENCHMARK(BM_DashboardDrawListBuild)->Unit(benchmark::kMicrosecond);
 void BM_DashboardLayout(benchmark::State& state) {
     Dashboard board{BuildDashboard(false)};
     GuiSystem& gui{*board.gui};
-    const long long before{allocations.load()};
+    const long long before{bench::AllocationCount()};
     long long passes{0};
     for (auto _ : state) {
         gui.RunLayout();
         ++passes;
     }
     state.counters["allocations_per_layout"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(passes);
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(passes);
 }
 BENCHMARK(BM_DashboardLayout)->Unit(benchmark::kMicrosecond);
 
@@ -243,14 +224,14 @@ BENCHMARK(BM_DashboardLayout)->Unit(benchmark::kMicrosecond);
 // then layout and the draw list.
 void BM_DashboardFrameWithMovingGraphs(benchmark::State& state) {
     Dashboard board{BuildDashboard(true)};
-    const long long before{allocations.load()};
+    const long long before{bench::AllocationCount()};
     long long frames{0};
     for (auto _ : state) {
         board.engine->RunFrame();
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_DashboardFrameWithMovingGraphs)->Unit(benchmark::kMicrosecond);
 

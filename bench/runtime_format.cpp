@@ -4,37 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"
 #include "runtime/NumberFormat.h"
-
-namespace {
-
-std::atomic<long long> allocations{0};
-
-}  // namespace
-
-// Counting replacement of the global allocation functions. g++ 12 takes the malloc/free pair for a mismatch
-// once both are inlined into the same static initialiser; they do match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc{};
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -47,7 +24,7 @@ std::vector<float> SampleValues(std::size_t count) {
 }
 
 void ReportAllocations(benchmark::State& state, long long before) {
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before),
                                                        benchmark::Counter::kAvgIterations);
 }
 
@@ -55,7 +32,7 @@ void BM_SessionRowN2(benchmark::State& state) {
     const auto values = SampleValues(23);
     std::string row;
     row.reserve(512);
-    const long long before = allocations.load();
+    const long long before = bench::AllocationCount();
     for (auto _ : state) {
         row.clear();
         row += "00:01:05.2";
@@ -91,7 +68,7 @@ void BM_RawRowDefaultFloatText(benchmark::State& state) {
     const auto values = SampleValues(1000);
     std::string row;
     row.reserve(16384);
-    const long long before = allocations.load();
+    const long long before = bench::AllocationCount();
     for (auto _ : state) {
         row.clear();
         row += "00:01:05.2";
@@ -127,7 +104,7 @@ void BM_LogLineFormatTo(benchmark::State& state) {
     std::string line;
     line.reserve(256);
     const std::string address{"AA:BB:CC:DD:EE:FF_tag"};
-    const long long before = allocations.load();
+    const long long before = bench::AllocationCount();
     for (auto _ : state) {
         line.clear();
         runtime::FormatTo(line, "HBX Connected {0} state {1} signal {2} attention {3:0.00}", address, 4, true,
@@ -140,7 +117,7 @@ BENCHMARK(BM_LogLineFormatTo);
 
 void BM_LogLineFormat(benchmark::State& state) {
     const std::string address{"AA:BB:CC:DD:EE:FF_tag"};
-    const long long before = allocations.load();
+    const long long before = bench::AllocationCount();
     for (auto _ : state) {
         std::string line =
             runtime::Format("HBX Connected {0} state {1} signal {2} attention {3:0.00}", address, 4, true, 0.4375f);
@@ -166,7 +143,7 @@ void BM_DateTimeStamp(benchmark::State& state) {
     const runtime::DateTime now{2025, 3, 9, 14, 5, 7, 250};
     std::string text;
     text.reserve(64);
-    const long long before = allocations.load();
+    const long long before = bench::AllocationCount();
     for (auto _ : state) {
         text.clear();
         now.AppendTo(text, "HH:mm:ss.fff");

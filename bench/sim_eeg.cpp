@@ -4,35 +4,13 @@
 // with no allocation once warm.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "sim/AttentionModelFiles.h"
 #include "sim/signal/EegProcessor.h"
 #include "sim/signal/EegSignalModel.h"
-
-namespace {
-
-std::atomic<long long> allocations{0};
-
-}  // namespace
-
-// Every allocation of the process is counted, so the loop can show it makes none.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p{std::malloc(size == 0 ? 1 : size)}) {
-        return p;
-    }
-    throw std::bad_alloc{};
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -68,13 +46,13 @@ void BM_ProcessOneSecondOfEeg(benchmark::State& state) {
         processor.Process(block, out);  // warm
     }
     std::size_t next{0};
-    const long long before{allocations.load()};
+    const long long before{bench::AllocationCount()};
     for (auto _ : state) {
         processor.Process(blocks[next], out);
         benchmark::DoNotOptimize(out.attention);
         next = (next + 1) % blocks.size();
     }
-    const long long made{allocations.load() - before};
+    const long long made{bench::AllocationCount() - before};
     state.counters["allocations_per_second_of_signal"] =
         benchmark::Counter(static_cast<double>(made) / static_cast<double>(state.iterations()));
     state.SetLabel("one iteration = one second of 4-channel EEG");
@@ -85,13 +63,13 @@ void BM_GenerateOneSecondOfEeg(benchmark::State& state) {
     sim::EegSignalModel model{5};
     const std::array<sim::ChannelCondition, sim::kChannelCount> channels{};
     std::vector<float> block(sim::kBlockValues);
-    const long long before{allocations.load()};
+    const long long before{bench::AllocationCount()};
     for (auto _ : state) {
         model.Generate({0.6F, 0.4F, 0.3F}, channels, 50.0, sim::kSamplesPerSecond, block);
         benchmark::DoNotOptimize(block.data());
     }
     state.counters["allocations_per_second_of_signal"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GenerateOneSecondOfEeg)->Unit(benchmark::kMicrosecond);
 
