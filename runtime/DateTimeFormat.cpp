@@ -1,34 +1,17 @@
 // DateTime texts with the en-US conventions: the standard one-letter formats, custom patterns and the reading
 // of the forms the app writes.
 
-#include <charconv>
-
 #include "runtime/DateTime.h"
 #include "runtime/DateTimeNames.h"
 #include "runtime/Format.h"
+#include "runtime/PatternText.h"
 #include "runtime/Strings.h"
 
 namespace runtime {
 namespace {
 
 using namespace datetime_names;
-
-void AppendPadded(std::string& out, long long value, int minDigits) {
-    char text[24];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    for (auto n = static_cast<int>(end - text); n < minDigits; ++n) {
-        out += '0';
-    }
-    out.append(text, end);
-}
-
-int RepeatCount(std::string_view format, std::size_t pos) {
-    std::size_t end{pos + 1};
-    while (end < format.size() && format[end] == format[pos]) {
-        ++end;
-    }
-    return static_cast<int>(end - pos);
-}
+using namespace pattern_text;
 
 void AppendOffset(std::string& out, int offsetMinutes, int count) {
     out += offsetMinutes < 0 ? '-' : '+';
@@ -95,26 +78,12 @@ void AppendCustom(std::string& out, const DateTime& value, std::string_view form
         case 'f':
         case 'F': {
             const int digits = count > 7 ? 7 : count;
-            long long fraction = value.Ticks() % TimeSpan::TicksPerSecond;
-            for (int i = digits; i < 7; ++i) {
-                fraction /= 10;
+            const std::size_t before = out.size();
+            AppendFraction(out, static_cast<std::uint64_t>(value.Ticks() % TimeSpan::TicksPerSecond), digits, ch == 'F');
+            // An all-zero "F" fraction also drops the decimal point before it.
+            if (ch == 'F' && out.size() == before && !out.empty() && out.back() == '.') {
+                out.pop_back();
             }
-            char text[8];
-            for (int i = digits - 1; i >= 0; --i) {
-                text[i] = static_cast<char>('0' + fraction % 10);
-                fraction /= 10;
-            }
-            int n{digits};
-            if (ch == 'F') {
-                while (n > 0 && text[n - 1] == '0') {
-                    --n;
-                }
-                // An all-zero "F" fraction also drops the decimal point before it.
-                if (n == 0 && !out.empty() && out.back() == '.') {
-                    out.pop_back();
-                }
-            }
-            out.append(text, static_cast<std::size_t>(n));
             break;
         }
         case 't':
@@ -139,18 +108,9 @@ void AppendCustom(std::string& out, const DateTime& value, std::string_view form
             AppendOffset(out, value.UtcOffsetMinutes(), count);
             break;
         case '\'':
-        case '"': {
-            const std::size_t close = format.find(ch, pos + 1);
-            const std::size_t end = close == std::string_view::npos ? format.size() : close;
-            out.append(format.substr(pos + 1, end - pos - 1));
-            advance = (close == std::string_view::npos ? format.size() : close + 1) - pos;
-            break;
-        }
+        case '"':
         case '\\':
-            if (pos + 1 < format.size()) {
-                out += format[pos + 1];
-            }
-            advance = 2;
+            advance = AppendLiteral(out, format, pos) - pos;
             break;
         default:
             // ':' and '/' are the en-US separators, so they and every other character are copied.

@@ -1,12 +1,14 @@
 #include "runtime/TimeSpan.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "runtime/Format.h"
+#include "runtime/PatternText.h"
 
 namespace runtime {
 namespace {
+
+using namespace pattern_text;
 
 TimeSpan Interval(double value, std::int64_t scale) {
     if (std::isnan(value)) {
@@ -20,39 +22,6 @@ TimeSpan Interval(double value, std::int64_t scale) {
         return TimeSpan::MinValue;
     }
     return TimeSpan{static_cast<std::int64_t>(ticks)};
-}
-
-void AppendPadded(std::string& out, std::uint64_t value, int minDigits) {
-    char text[24];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    for (auto n = static_cast<int>(end - text); n < minDigits; ++n) {
-        out += '0';
-    }
-    out.append(text, end);
-}
-
-// The first `digits` digits of the seven-digit tick fraction, truncated. With `trim` trailing zeros go too.
-void AppendFraction(std::string& out, std::uint64_t fraction, int digits, bool trim) {
-    char text[8];
-    for (int i = 6; i >= 0; --i) {
-        text[i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-    }
-    int n{digits};
-    if (trim) {
-        while (n > 0 && text[n - 1] == '0') {
-            --n;
-        }
-    }
-    out.append(text, static_cast<std::size_t>(n));
-}
-
-int RepeatCount(std::string_view format, std::size_t pos) {
-    std::size_t end{pos + 1};
-    while (end < format.size() && format[end] == format[pos]) {
-        ++end;
-    }
-    return static_cast<int>(end - pos);
 }
 
 void AppendCustom(std::string& out, std::int64_t ticks, std::string_view format) {
@@ -99,18 +68,9 @@ void AppendCustom(std::string& out, std::int64_t ticks, std::string_view format)
             break;
         }
         case '\'':
-        case '"': {
-            const std::size_t close = format.find(ch, pos + 1);
-            const std::size_t end = close == std::string_view::npos ? format.size() : close;
-            out.append(format.substr(pos + 1, end - pos - 1));
-            pos = close == std::string_view::npos ? format.size() : close + 1;
-            break;
-        }
+        case '"':
         case '\\':
-            if (pos + 1 < format.size()) {
-                out += format[pos + 1];
-            }
-            pos += 2;
+            pos = AppendLiteral(out, format, pos);
             break;
         default:
             out += ch;
