@@ -6,6 +6,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/WeakRef.h"
+#include "engine/gui/AnimationClip.h"
+#include "engine/gui/Animator.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/Canvas.h"
 #include "engine/gui/CanvasGroup.h"
@@ -383,6 +385,24 @@ void GalleryScene::Build(engine::Scene& scene) {
     GameObject& title{Child(*canvasObject, "Title")};
     Place(title, 40.0F, 24.0F, 1200.0F, 64.0F);
     AddText(title, "Kelvara gallery", 44, Ink, engine::TextAnchor::MiddleLeft).SetFontStyle(engine::FontStyle::Bold);
+
+    // A busy ring in the title row, turned by an animator's looping state.
+    GameObject& spinner{Child(*canvasObject, "Spinner")};
+    Place(spinner, 1816.0F, 24.0F, 64.0F, 64.0F).pivot = Vector2{0.5F, 0.5F};
+    spinner.GetComponent<RectTransform>()->anchoredPosition = Vector2{1848.0F, -56.0F};
+    Image& arc{AddImage(spinner, Accent)};
+    arc.sprite = "gallery/ring.svg";
+    arc.type = Image::Type::Filled;
+    arc.fillMethod = Image::FillMethod::Radial360;
+    arc.fillOrigin = static_cast<int>(Image::Origin360::Top);
+    arc.fillAmount = 0.3F;
+    arc.raycastTarget = false;
+    auto* animator = spinner.AddComponent<engine::Animator>();
+    engine::AnimationClip spin{engine::AnimationClip::Rotate(0.0F, -360.0F, SpinSeconds)};
+    spin.loop = true;
+    spin.ease = engine::AnimationClip::Ease::Linear;
+    animator->AddState("Spin", spin);
+    animator->Play("Spin");
 
     BuildControls(*canvasObject);
     BuildList(*canvasObject);

@@ -192,6 +192,21 @@ TEST_F(GallerySceneTest, TheMovingLineCrossesThePixelsOfItsWave) {
     EXPECT_EQ(checked, 9);
 }
 
+TEST_F(GallerySceneTest, TheAnimatorTurnsTheBusyRingAboutItsCentre) {
+    const engine::Rect ring{RectOf("Canvas/Spinner")};
+    const int cx{static_cast<int>(ring.center().x)};
+    const int cy{static_cast<int>(ring.center().y)};
+    const int radius{static_cast<int>(ring.width * 52.0F / 128.0F)};
+    const auto accentAt = [&](int x, int y) { return QColor{Frame().pixel(x, y)} == QColor(64, 170, 255); };
+    // The arc starts at the top and runs clockwise over the right-hand side.
+    EXPECT_TRUE(accentAt(cx + radius, cy));
+    EXPECT_FALSE(accentAt(cx - radius, cy));
+
+    Send(json{{"cmd", "advance"}, {"seconds", GalleryScene::SpinSeconds / 2.0F}});
+    EXPECT_FALSE(accentAt(cx + radius, cy)) << "half a turn later the arc is on the left";
+    EXPECT_TRUE(accentAt(cx - radius, cy));
+}
+
 TEST_F(GallerySceneTest, EveryLanguageLineDrawsItsGlyphsNotMissingGlyphBoxes) {
     platform::FontBook fonts;
     platform::TextLayoutCache layouts{fonts};
