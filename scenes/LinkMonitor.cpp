@@ -27,13 +27,9 @@ constexpr const char* kNotConnectedKey{"UI_NotConnected"};
 constexpr const char* kBatteryKey{"UI_Battery"};
 
 engine::Color StateColor(int state) {
-    const UIReference* palette{UIReference::instance()};
     const auto color = state == 4 ? UIReference::Colors::Green
                                   : (state > 0 ? UIReference::Colors::YellowOrange : UIReference::Colors::LightGray);
-    if (palette != nullptr) {
-        return palette->GetColor(color);
-    }
-    return UIReference::DefaultPalette()[static_cast<std::size_t>(color)];
+    return ShellWidgets::PaletteColor(color);
 }
 
 }  // namespace

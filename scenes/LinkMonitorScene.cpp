@@ -46,13 +46,6 @@ constexpr float TraceTop{Top + StatusHeight + 24.0F};
 constexpr float TraceHeight{194.0F};
 constexpr float TraceGap{20.0F};
 
-engine::Color PaletteColor(UIReference::Colors color) {
-    if (const UIReference* palette = UIReference::instance()) {
-        return palette->GetColor(color);
-    }
-    return UIReference::DefaultPalette()[static_cast<std::size_t>(color)];
-}
-
 void BuildDeviceList(GameObject& canvas, LinkMonitor& monitor) {
     GameObject& panel{W::Child(canvas, "Devices")};
     auto& rect{W::Place(panel, Margin, Top, ListWidth, 0.0F)};
@@ -118,7 +111,7 @@ void BuildStatus(GameObject& canvas, LinkMonitor& monitor) {
     outline.raycastTarget = false;
     GameObject& fill{W::Child(icon, "Fill")};
     fill.GetComponent<engine::RectTransform>()->StretchToParent(7.5F, 15.0F, 8.75F, 8.75F);
-    engine::Image& bar{W::AddImage(fill, PaletteColor(UIReference::Colors::Green), 3.0F)};
+    engine::Image& bar{W::AddImage(fill, W::PaletteColor(UIReference::Colors::Green), 3.0F)};
     bar.type = engine::Image::Type::Filled;
     bar.fillMethod = engine::Image::FillMethod::Horizontal;
     bar.fillOrigin = static_cast<int>(engine::Image::OriginHorizontal::Left);
@@ -181,13 +174,13 @@ void BuildTraces(GameObject& canvas, LinkMonitor& monitor) {
 
         GameObject& swatch{W::Child(panel, "Swatch")};
         W::Place(swatch, 28.0F, 30.0F, 12.0F, 40.0F);
-        W::AddImage(swatch, PaletteColor(look.color), 6.0F).raycastTarget = false;
+        W::AddImage(swatch, W::PaletteColor(look.color), 6.0F).raycastTarget = false;
 
         GameObject& name{W::Child(panel, "Name")};
         W::Place(name, 54.0F, 20.0F, 200.0F, 60.0F);
         W::AddLabel(name, look.key, 28, W::Ink);
 
-        monitor.traces[position] = &BuildTrace(panel, PaletteColor(look.color));
+        monitor.traces[position] = &BuildTrace(panel, W::PaletteColor(look.color));
     }
 }
 

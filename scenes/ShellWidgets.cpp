@@ -17,19 +17,27 @@ const Color ShellWidgets::Accent{UIBuildLooks::Accent};
 const Color ShellWidgets::Ink{UIBuildLooks::Ink};
 const Color ShellWidgets::Muted{Color::FromRgba8(150, 160, 178)};
 
-GameObject& ShellWidgets::Child(GameObject& parent, std::string name) {
-    GameObject* object{GameObject::Create(std::move(name), &parent)};
-    if (object->GetComponent<RectTransform>() == nullptr) {
-        object->AddComponent<RectTransform>();
-    }
-    return *object;
-}
+namespace {
 
-RectTransform& ShellWidgets::Place(GameObject& object, float left, float top, float width, float height) {
+// The object's rect transform, added when it has none yet.
+RectTransform* RectOf(GameObject& object) {
     auto* rt = object.GetComponent<RectTransform>();
     if (rt == nullptr) {
         rt = object.AddComponent<RectTransform>();
     }
+    return rt;
+}
+
+}  // namespace
+
+GameObject& ShellWidgets::Child(GameObject& parent, std::string name) {
+    GameObject* object{GameObject::Create(std::move(name), &parent)};
+    RectOf(*object);
+    return *object;
+}
+
+RectTransform& ShellWidgets::Place(GameObject& object, float left, float top, float width, float height) {
+    auto* rt = RectOf(object);
     rt->anchorMin = Vector2{0.0F, 1.0F};
     rt->anchorMax = Vector2{0.0F, 1.0F};
     rt->pivot = Vector2{0.0F, 1.0F};
@@ -39,10 +47,7 @@ RectTransform& ShellWidgets::Place(GameObject& object, float left, float top, fl
 }
 
 RectTransform& ShellWidgets::PlaceTopStretch(GameObject& object, float left, float right, float top, float height) {
-    auto* rt = object.GetComponent<RectTransform>();
-    if (rt == nullptr) {
-        rt = object.AddComponent<RectTransform>();
-    }
+    auto* rt = RectOf(object);
     rt->anchorMin = Vector2{0.0F, 1.0F};
     rt->anchorMax = Vector2{1.0F, 1.0F};
     rt->pivot = Vector2{0.0F, 1.0F};
@@ -102,4 +107,11 @@ GameObject& ShellWidgets::SetUpCanvas(GameObject& object, int sortingOrder) {
     scaler->referenceResolution = Vector2{1920.0F, 1200.0F};
     scaler->matchWidthOrHeight = 1.0F;
     return *canvasObject;
+}
+
+Color ShellWidgets::PaletteColor(UIReference::Colors color) {
+    if (const UIReference* palette = UIReference::instance()) {
+        return palette->GetColor(color);
+    }
+    return UIReference::DefaultPalette()[static_cast<std::size_t>(color)];
 }

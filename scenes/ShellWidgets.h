@@ -8,6 +8,7 @@
 #include "engine/gui/RectTransform.h"
 #include "engine/gui/Text.h"
 #include "engine/render/Color.h"
+#include "ui/UIReference.h"
 
 class LocalizedLabel;
 
@@ -43,6 +44,8 @@ public:
     static engine::GameObject& Canvas(engine::Scene& scene, std::string name, int sortingOrder);
     // The same under a parent (a canvas of the persistent systems).
     static engine::GameObject& Canvas(engine::GameObject& parent, std::string name, int sortingOrder);
+    // A colour of the app's palette: the live one while a UI reference exists, else the built-in default.
+    static engine::Color PaletteColor(UIReference::Colors color);
 
 private:
     static engine::GameObject& SetUpCanvas(engine::GameObject& object, int sortingOrder);
