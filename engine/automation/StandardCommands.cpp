@@ -51,20 +51,9 @@ std::optional<double> NumberField(const json& command, const char* name) {
 
 json RectJson(const Rect& r) { return json{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}}; }
 
-// Whether the opacity groups above an object let it be operated.
-bool GroupsInteractable(const GameObject& object) {
-    for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
-        if (const CanvasGroup* group = o->GetComponent<CanvasGroup>()) {
-            if (group->enabled() && !group->interactable) {
-                return false;
-            }
-            if (group->enabled() && group->ignoreParentGroups) {
-                break;
-            }
-        }
-    }
-    return true;
-}
+// Whether the opacity groups above an object let it be operated: the same
+// rule the event system applies to a tap.
+bool GroupsInteractable(const GameObject& object) { return CanvasGroup::AllowsInteraction(object); }
 
 std::string SceneQualifiedPath(const GameObject& object) { return object.scene().name() + "/" + object.Path(); }
 
