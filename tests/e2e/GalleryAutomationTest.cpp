@@ -1,15 +1,15 @@
 // Drives `kelvara --automation` as a separate process, the way a script or
 // the headless demo does: one JSON command per line in, one answer per line out.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "tests/e2e/FileChecks.h"
 #include "tests/e2e/KelvaraProcess.h"
+#include "tests/support/EngineTest.h"
 
 namespace e2e {
 namespace {
@@ -19,45 +19,9 @@ using std::chrono::milliseconds;
 
 const std::string CountButton{"Canvas/Controls/Buttons/CountButton"};
 
-std::filesystem::path TempDir(const std::string& name) {
-    // The process id keeps parallel runs (two build folders) apart.
-    const auto dir = std::filesystem::temp_directory_path() / ("kelvara-e2e-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-// Removes a test's folder when the test ends.
-struct RemoveAtEnd {
-    std::filesystem::path dir;
-    ~RemoveAtEnd() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in{file};
-    return std::string{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
-}
-
-// Width and height from a PNG's header.
-std::pair<int, int> PngSize(const std::filesystem::path& file) {
-    std::ifstream in{file, std::ios::binary};
-    unsigned char header[24]{};
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') {
-        return {0, 0};
-    }
-    const auto be = [&](int at) {
-        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
-    };
-    return {be(16), be(20)};
-}
-
 TEST(GalleryAutomationTest, HeadlessSessionTapsReadsBackAndTakesAScreenshot) {
-    const auto dir = TempDir("headless");
-    const RemoveAtEnd cleanup{dir};
+    const testsupport::TempDir temp;
+    const std::filesystem::path& dir{temp.path()};
     KelvaraProcess app{{KelvaraProcess::Binary().string(), "--automation", "--headless", "--scene", "gallery",
                         "--data-dir", (dir / "data").string()},
                        dir / "stderr.txt"};
@@ -102,8 +66,8 @@ TEST(GalleryAutomationTest, HeadlessSessionTapsReadsBackAndTakesAScreenshot) {
 }
 
 TEST(GalleryAutomationTest, EndOfInputEndsTheSessionAndAPlainRunSavesItsScreenshot) {
-    const auto dir = TempDir("plain");
-    const RemoveAtEnd cleanup{dir};
+    const testsupport::TempDir temp;
+    const std::filesystem::path& dir{temp.path()};
     {
         KelvaraProcess app{
             {KelvaraProcess::Binary().string(), "--automation", "--headless", "--data-dir", (dir / "data").string()},
@@ -129,8 +93,8 @@ TEST(GalleryWindowTest, ARealWindowUnderXvfbOpensDrawsAndAnswersATap) {
     if (!HaveXvfb()) {
         GTEST_SKIP() << "xvfb-run is not installed";
     }
-    const auto dir = TempDir("window");
-    const RemoveAtEnd cleanup{dir};
+    const testsupport::TempDir temp;
+    const std::filesystem::path& dir{temp.path()};
     KelvaraProcess app{{"xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", "env", "-u", "QT_QPA_PLATFORM",
                         KelvaraProcess::Binary().string(), "--automation", "--scene", "gallery", "--data-dir",
                         (dir / "data").string()},

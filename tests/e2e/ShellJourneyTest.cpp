@@ -2,15 +2,15 @@
 // overlay, start screen, quit question on the back key, main scene, a tap that connects the virtual headband,
 // and moving traces; with screenshots of the start screen and the monitor in three languages.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
+#include "tests/e2e/FileChecks.h"
 #include "tests/e2e/KelvaraProcess.h"
+#include "tests/support/EngineTest.h"
 
 namespace e2e {
 namespace {
@@ -23,33 +23,12 @@ const std::string Message{Dialog + "/Dialog/Message"};
 const std::string CancelButton{Dialog + "/Dialog/TwoButtonOptions/NoButton"};
 const std::string MonitorState{"Canvas/Status/State"};
 
-std::filesystem::path TempDir(const std::string& name) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kelvara-e2e-shell-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 // Kept in the build folder, for people to look at.
 std::filesystem::path ScreenshotDir() {
     const char* binary = std::getenv("KELVARA_BINARY_DIR");
     const std::filesystem::path dir{std::filesystem::path{binary != nullptr ? binary : "."} / "screenshots" / "shell"};
     std::filesystem::create_directories(dir);
     return dir;
-}
-
-std::pair<int, int> PngSize(const std::filesystem::path& file) {
-    std::ifstream in{file, std::ios::binary};
-    unsigned char header[24]{};
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') {
-        return {0, 0};
-    }
-    const auto be = [&](int at) {
-        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
-    };
-    return {be(16), be(20)};
 }
 
 // The desktop's language for the child process (the app's text handler reads it when nothing is stored).
@@ -77,12 +56,11 @@ private:
 
 class ShellJourney {
 public:
-    ShellJourney(const std::string& name, const char* locale)
+    explicit ShellJourney(const char* locale)
         : language_{locale},
-          dir_{TempDir(name)},
           app_{{KelvaraProcess::Binary().string(), "--automation", "--headless", "--permissions", "grant", "--data-dir",
-                (dir_ / "data").string()},
-               dir_ / "stderr.txt"} {}
+                (dir_.path() / "data").string()},
+               dir_.path() / "stderr.txt"} {}
 
     KelvaraProcess& app() { return app_; }
     json Call(const json& command) { return app_.Call(command); }
@@ -106,19 +84,16 @@ public:
         }
         return {};
     }
-    std::string Stderr() {
-        std::ifstream in{dir_ / "stderr.txt"};
-        return std::string{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
-    }
+    std::string Stderr() { return ReadFile(dir_.path() / "stderr.txt"); }
 
 private:
     ScopedLanguage language_;
-    std::filesystem::path dir_;
+    testsupport::TempDir dir_;
     KelvaraProcess app_;
 };
 
 TEST(ShellJourneyTest, FromTheLoadingOverlayThroughTheStartScreenToALiveHeadband) {
-    ShellJourney journey{"journey", "en_US"};
+    ShellJourney journey{"en_US"};
     ASSERT_TRUE(journey.app().started());
 
     // The first frame has run: the overlay is up and the start screen loads behind it.
@@ -180,7 +155,7 @@ TEST(ShellJourneyTest, ScreenshotsOfTheStartScreenAndTheMonitorInThreeLanguages)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        ShellJourney journey{std::string{"shots-"} + c.code, c.locale};
+        ShellJourney journey{c.locale};
         ASSERT_TRUE(journey.app().started());
         journey.Advance(2.5);
         journey.Screenshot(std::string{"start_"} + c.code + ".png");
