@@ -9,7 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   # libraries
-  qt6-base-dev libqt6svg6-dev
+  qt6-base-dev qt6-svg-dev
   libzip-dev zipcmp zipmerge ziptool
   libzxing-dev libtweeny-dev nlohmann-json3-dev libkissfft-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
