@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   # libraries
   qt6-base-dev qt6-svg-dev
-  libzip-dev zipcmp zipmerge ziptool
+  libzip-dev zipcmp zipmerge ziptool zlib1g-dev
   libzxing-dev libtweeny-dev nlohmann-json3-dev libkissfft-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   # fonts for the fourteen languages
