@@ -23,6 +23,7 @@
 #include "platform/android/DesktopJavaBridge.h"
 #include "platform/android/JavaBridge.h"
 #include "tests/link/FakeVessaPlugin.h"
+#include "tests/support/EngineTest.h"
 
 namespace linktest {
 
@@ -47,9 +48,6 @@ protected:
     using EEGController = HBX_SDK_ANDROID::EEGController;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelvara-link-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         ResetLink();
         HBX_SDK_ANDROID::BLEConstants::setDataPathSource([dir = folder.string()] { return dir; });
         BLEController::setClientLogBaseDirectory(folder);
@@ -71,8 +69,6 @@ protected:
         HBX_SDK_ANDROID::LinkClock::SetSource({});
         HBX_SDK_ANDROID::BLEConstants::setDataPathSource({});
         BLEController::setClientLogBaseDirectory(std::nullopt);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     static void ResetLink() {
@@ -97,7 +93,9 @@ protected:
 public:
     // Open to the table-driven cases, whose lambdas arrange the fixture.
     engine::ScopedLogCapture log;
-    std::filesystem::path folder;
+    // The test's own folder, removed when the fixture goes.
+    testsupport::TempDir temp;
+    std::filesystem::path folder{temp.path()};
     std::shared_ptr<platform::DesktopJavaBridge> bridge;
     std::shared_ptr<FakeVessaPluginClass> pluginClass;
     std::shared_ptr<FakeVessaPlugin> plugin;

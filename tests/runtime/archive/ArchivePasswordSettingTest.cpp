@@ -4,7 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
+
+#include "tests/support/EngineTest.h"
 
 namespace runtime::archive {
 namespace {
@@ -12,9 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ArchivePasswordSettingTest, DefaultOverrideAndBrokenFiles) {
-    std::random_device rd;
-    const fs::path dir = fs::temp_directory_path() / ("kelvara-password-" + std::to_string(rd()));
-    fs::create_directories(dir);
+    const testsupport::TempDir temp;
+    const fs::path& dir{temp.path()};
     static const struct {
         const char* name;
         const char* file;  // nullptr: no settings file
@@ -39,7 +39,6 @@ TEST(ArchivePasswordSettingTest, DefaultOverrideAndBrokenFiles) {
         EXPECT_EQ(!problem.empty(), c.problem) << problem;
         EXPECT_EQ(problem.find("s3cr3t"), std::string::npos);  // the value never shows in a message
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

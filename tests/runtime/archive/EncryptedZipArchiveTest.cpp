@@ -6,31 +6,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/EngineTest.h"
 
 namespace runtime::archive {
 namespace {
 
 namespace fs = std::filesystem;
 
+// A test's own folder (removed afterwards) and the paths of files in it.
 class TempFolder {
 public:
-    TempFolder() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("kelvara-archive-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    const fs::path& Path() const { return path_; }
+    std::string File(const std::string& name) const { return (dir_.path() / name).string(); }
+    const fs::path& Path() const { return dir_.path(); }
 
 private:
-    fs::path path_;
+    testsupport::TempDir dir_;
 };
 
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
