@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "sim/VirtualHeadband.h"
 #include "tests/manager/ManagerFixture.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/SourceTree.h"
 
 namespace {
 
@@ -30,8 +30,7 @@ protected:
     ManagerSystemsTest() {
         managertest::ResetLink();
         platform::JavaBridge::SetCurrent(nullptr);
-        const char* root = std::getenv("KELVARA_SOURCE_DIR");
-        engine::Application::SetAssetsPath((std::filesystem::path{root != nullptr ? root : "."} / "assets").string());
+        engine::Application::SetAssetsPath(testsupport::AssetsDir().string());
         parent = engine::GameObject::Create("PersistentSystemsParent");
         engine::Object::DontDestroyOnLoad(parent);
         ManagerSystems::RegisterAutomation(driver);

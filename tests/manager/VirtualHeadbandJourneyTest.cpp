@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,16 +14,14 @@
 #include "sim/VirtualHeadband.h"
 #include "tests/manager/ManagerFixture.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/SourceTree.h"
 
 namespace {
 
 constexpr const char* kFirstGeneration{"C4:64:E3:4B:01:01_TALVIK"};
 constexpr const char* kSecondGeneration{"C4:64:E3:5A:10:02_TALVIK"};
 
-std::filesystem::path Assets() {
-    const char* root = std::getenv("KELVARA_SOURCE_DIR");
-    return std::filesystem::path{root != nullptr ? root : "."} / "assets";
-}
+std::filesystem::path Assets() { return testsupport::AssetsDir(); }
 
 // The whole path from the virtual headband through the link into the manager,
 // on the virtual clock: the plugin thread runs what is due when a frame has

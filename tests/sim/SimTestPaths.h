@@ -1,15 +1,13 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
+
+#include "tests/support/SourceTree.h"
 
 namespace sim::test {
 
 // The repository's assets folder, from the test environment (or the source tree
 // next to the working folder when run by hand).
-inline std::filesystem::path AssetsFolder() {
-    const char* source{std::getenv("KELVARA_SOURCE_DIR")};
-    return std::filesystem::path{source != nullptr ? source : "."} / "assets";
-}
+inline std::filesystem::path AssetsFolder() { return testsupport::AssetsDir(); }
 
 }  // namespace sim::test

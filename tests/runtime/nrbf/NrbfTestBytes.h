@@ -4,12 +4,13 @@
 // the fixture files of real streams.
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/SourceTree.h"
 
 namespace nrbftest {
 
@@ -56,10 +57,7 @@ public:
 };
 
 inline std::string FixturePath(std::string_view name) {
-    const char* root = std::getenv("KELVARA_SOURCE_DIR");
-    const std::string base =
-        std::string{root != nullptr ? root : "."} + "/tests/runtime/nrbf/fixtures/";
-    return base + std::string{name};
+    return (testsupport::SourceDir() / "tests/runtime/nrbf/fixtures" / name).string();
 }
 
 inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
