@@ -16,26 +16,24 @@ void TweenController::SwapDirection() {
     direction = direction == 0 ? 1 : 0;
 }
 
-void TweenController::OnShow(engine::GameObject* target, float delayTimer, std::function<void()> onDone) {
-    if (direction == 1) {
+void TweenController::Prepare(int leaving, engine::GameObject* target, float delayTimer, std::function<void()> onDone) {
+    if (direction == leaving) {
         SwapDirection();
     }
     SetTargetObject(target);
     SetDelayTimer(delayTimer);
     SetAction(std::move(onDone));
     SetDuration();
+}
+
+void TweenController::OnShow(engine::GameObject* target, float delayTimer, std::function<void()> onDone) {
+    Prepare(1, target, delayTimer, std::move(onDone));
     Execute(from, to);
 }
 
 void TweenController::OnShow(engine::GameObject* target, const engine::Vector3& _from, const engine::Vector3& _to,
                              float delayTimer, std::function<void()> onDone) {
-    if (direction == 1) {
-        SwapDirection();
-    }
-    SetTargetObject(target);
-    SetDelayTimer(delayTimer);
-    SetAction(std::move(onDone));
-    SetDuration();
+    Prepare(1, target, delayTimer, std::move(onDone));
     if (tweenType == TweenType::Move) {
         Execute(_from, _to);
     } else {
@@ -44,13 +42,7 @@ void TweenController::OnShow(engine::GameObject* target, const engine::Vector3& 
 }
 
 void TweenController::OnHide(engine::GameObject* target, float delayTimer, std::function<void()> onDone) {
-    if (direction == 0) {
-        SwapDirection();
-    }
-    SetTargetObject(target);
-    SetDelayTimer(delayTimer);
-    SetAction(std::move(onDone));
-    SetDuration();
+    Prepare(0, target, delayTimer, std::move(onDone));
     Execute(from, to);
 }
 

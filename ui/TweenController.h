@@ -72,5 +72,8 @@ public:
     void InvokeAction();
 
 private:
+    // Turns the tween round when it stands in direction `leaving` (1, hiding, before a show; 0 before a hide) and
+    // takes the target, delay, completion and duration of the run.
+    void Prepare(int leaving, engine::GameObject* target, float delayTimer, std::function<void()> onDone);
     void Execute(const engine::Vector3& start, const engine::Vector3& end);
 };
