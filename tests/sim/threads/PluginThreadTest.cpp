@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "tests/sim/threads/FastClock.h"
+
 namespace sim {
 namespace {
 
@@ -55,16 +57,7 @@ TEST(PluginThreadTest, PostedWorkWaitsForThePumpAndRunsOnTheThread) {
     EXPECT_FALSE(thread.IsPluginThread());
 }
 
-// A clock that runs a hundred times faster than real time.
-class FastClock final : public engine::Clock {
-public:
-    double Now() const override {
-        return 100.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    }
-
-private:
-    std::chrono::steady_clock::time_point start_{std::chrono::steady_clock::now()};
-};
+using test::FastClock;
 
 TEST(PluginThreadTest, RealTimeFollowsTheClock) {
     auto clock{std::make_shared<FastClock>()};

@@ -9,6 +9,7 @@
 #include "sim/VirtualHeadband.h"
 #include "tests/sim/CallbackRecorder.h"
 #include "tests/sim/SimTestPaths.h"
+#include "tests/sim/threads/FastClock.h"
 
 namespace sim {
 namespace {
@@ -97,16 +98,7 @@ TEST(VirtualHeadbandThreadTest, AMinuteOfPumpedDataWhileTheMainThreadReads) {
     EXPECT_GT(reads, 0);
 }
 
-// A clock a hundred times faster than real time: a minute in 0.6 s.
-class FastClock final : public engine::Clock {
-public:
-    double Now() const override {
-        return 100.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    }
-
-private:
-    std::chrono::steady_clock::time_point start_{std::chrono::steady_clock::now()};
-};
+using test::FastClock;
 
 TEST(VirtualHeadbandThreadTest, AMinuteOfRealTimeDataWhileTheMainThreadReads) {
     auto clock{std::make_shared<FastClock>()};
