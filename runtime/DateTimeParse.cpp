@@ -3,12 +3,14 @@
 #include "runtime/DateTime.h"
 #include "runtime/DateTimeNames.h"
 #include "runtime/Format.h"
+#include "runtime/PatternText.h"
 #include "runtime/Strings.h"
 
 namespace runtime {
 namespace {
 
 using namespace datetime_names;
+using namespace pattern_text;
 
 // A read position in the text with the small steps both readers need.
 class Cursor {
@@ -145,6 +147,22 @@ Result<DateTime> Build(const Parts& parts, std::string_view text) {
     return result;
 }
 
+// h:mm[:ss[.f+]], the hour with `minHourDigits` to 2 digits.
+bool ReadTimeOfDay(Cursor& c, Parts& p, int minHourDigits) {
+    if (!(c.ReadNumber(minHourDigits, 2, p.hour) && c.Accept(':') && c.ReadNumber(2, 2, p.minute))) {
+        return false;
+    }
+    if (c.Accept(':')) {
+        if (!c.ReadNumber(2, 2, p.second)) {
+            return false;
+        }
+        if (c.Accept('.') && !ReadFraction(c, 1, 7, p.fraction)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // yyyy-MM-dd[(T| )HH:mm[:ss[.f+]]][Z|+hh:mm]
 bool ReadIso(Cursor& c, Parts& p) {
     if (!(c.ReadNumber(4, 4, p.year) && c.Accept('-') && c.ReadNumber(2, 2, p.month) && c.Accept('-') &&
@@ -152,16 +170,8 @@ bool ReadIso(Cursor& c, Parts& p) {
         return false;
     }
     if (c.Accept('T') || c.Accept(' ')) {
-        if (!(c.ReadNumber(2, 2, p.hour) && c.Accept(':') && c.ReadNumber(2, 2, p.minute))) {
+        if (!ReadTimeOfDay(c, p, 2)) {
             return false;
-        }
-        if (c.Accept(':')) {
-            if (!c.ReadNumber(2, 2, p.second)) {
-                return false;
-            }
-            if (c.Accept('.') && !ReadFraction(c, 1, 7, p.fraction)) {
-                return false;
-            }
         }
     }
     if (c.Accept('Z')) {
@@ -182,16 +192,8 @@ bool ReadUs(Cursor& c, Parts& p) {
     if (c.AtEnd()) {
         return true;
     }
-    if (!(c.ReadNumber(1, 2, p.hour) && c.Accept(':') && c.ReadNumber(2, 2, p.minute))) {
+    if (!ReadTimeOfDay(c, p, 1)) {
         return false;
-    }
-    if (c.Accept(':')) {
-        if (!c.ReadNumber(2, 2, p.second)) {
-            return false;
-        }
-        if (c.Accept('.') && !ReadFraction(c, 1, 7, p.fraction)) {
-            return false;
-        }
     }
     c.SkipSpaces();
     if (c.AcceptIgnoreCase("AM")) {
@@ -209,11 +211,8 @@ bool ReadExact(Cursor& c, std::string_view format, Parts& p) {
     std::size_t pos{0};
     while (pos < format.size()) {
         const char ch = format[pos];
-        std::size_t end{pos + 1};
-        while (end < format.size() && format[end] == ch) {
-            ++end;
-        }
-        const auto count = static_cast<int>(end - pos);
+        const int count = RepeatCount(format, pos);
+        std::size_t end{pos + static_cast<std::size_t>(count)};
         bool ok{true};
         int ignored{0};
         switch (ch) {
