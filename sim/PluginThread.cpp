@@ -91,15 +91,7 @@ void PluginThread::Loop() {
                 continue;
             }
             if (!tasks_.empty() && tasks_.top().due <= horizon_) {
-                Entry entry{std::move(const_cast<Entry&>(tasks_.top()))};  // popped at once
-                tasks_.pop();
-                inTask_ = true;
-                taskTime_ = entry.due;
-                lock.unlock();
-                entry.task();
-                entry.task = nullptr;  // its captures go while the lock is free
-                lock.lock();
-                inTask_ = false;
+                RunFirstTask(lock);
                 continue;
             }
             pumpDone_ = pumpRequest_;
@@ -118,16 +110,20 @@ void PluginThread::Loop() {
             wake_.wait_for(lock, std::chrono::duration<double>{due - now});
             continue;
         }
-        Entry entry{std::move(const_cast<Entry&>(tasks_.top()))};  // popped at once
-        tasks_.pop();
-        inTask_ = true;
-        taskTime_ = entry.due;
-        lock.unlock();
-        entry.task();
-        entry.task = nullptr;
-        lock.lock();
-        inTask_ = false;
+        RunFirstTask(lock);
     }
+}
+
+void PluginThread::RunFirstTask(std::unique_lock<std::mutex>& lock) {
+    Entry entry{std::move(const_cast<Entry&>(tasks_.top()))};  // popped at once
+    tasks_.pop();
+    inTask_ = true;
+    taskTime_ = entry.due;
+    lock.unlock();
+    entry.task();
+    entry.task = nullptr;  // its captures go while the lock is free
+    lock.lock();
+    inTask_ = false;
 }
 
 }  // namespace sim

@@ -73,6 +73,8 @@ private:
     };
 
     void Loop();
+    // Takes the first task off the queue and runs it with `lock` (on mutex_) released, then takes the lock again.
+    void RunFirstTask(std::unique_lock<std::mutex>& lock);
     double NowLocked() const;
     double ClockNow() const;
 
