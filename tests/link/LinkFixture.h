@@ -24,8 +24,11 @@
 #include "platform/android/JavaBridge.h"
 #include "tests/link/FakeVessaPlugin.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LinkReset.h"
 
 namespace linktest {
+
+using testsupport::ResetLink;
 
 inline std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in{file, std::ios::binary};
@@ -69,13 +72,6 @@ protected:
         HBX_SDK_ANDROID::LinkClock::SetSource({});
         HBX_SDK_ANDROID::BLEConstants::setDataPathSource({});
         BLEController::setClientLogBaseDirectory(std::nullopt);
-    }
-
-    static void ResetLink() {
-        BLEController::resetInstance();
-        EEGController::resetInstance();
-        HBX_SDK_ANDROID::Android_BLE::reset();
-        HBX_SDK_ANDROID::EEGConstants::reset();
     }
 
     // Starts the link as the BLE facade does and lets the UI thread run.

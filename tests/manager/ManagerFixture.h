@@ -27,15 +27,11 @@
 #include "platform/common/SleepTimeout.h"
 #include "tests/manager/ScriptedPlugin.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LinkReset.h"
 
 namespace managertest {
 
-inline void ResetLink() {
-    HBX_SDK_ANDROID::BLEController::resetInstance();
-    HBX_SDK_ANDROID::EEGController::resetInstance();
-    HBX_SDK_ANDROID::Android_BLE::reset();
-    HBX_SDK_ANDROID::EEGConstants::reset();
-}
+using testsupport::ResetLink;
 
 // Calls `fn` on a new thread and waits for it: a plugin callback.
 inline void OnPluginThread(const std::function<void()>& fn) {

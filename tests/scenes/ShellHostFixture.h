@@ -20,8 +20,11 @@
 #include "scenes/FirstScene.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/platform/QtTestApp.h"
+#include "tests/support/LinkReset.h"
 
 namespace shelltest {
+
+using testsupport::ResetLink;
 
 // The app from its first scene in the headless host, on the virtual clock, with a data folder of its own and
 // the desktop's language fixed, operated through the driver in-process.
@@ -67,12 +70,6 @@ protected:
         host_->RunFrame();
     }
 
-    static void ResetLink() {
-        HBX_SDK_ANDROID::BLEController::resetInstance();
-        HBX_SDK_ANDROID::EEGController::resetInstance();
-        HBX_SDK_ANDROID::Android_BLE::reset();
-        HBX_SDK_ANDROID::EEGConstants::reset();
-    }
 
     nlohmann::json Send(const nlohmann::json& command) {
         host_->core().driver().Submit(command.dump());

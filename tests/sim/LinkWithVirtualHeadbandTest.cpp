@@ -17,12 +17,14 @@
 #include "platform/android/DesktopJavaBridge.h"
 #include "sim/RegisterVirtualHeadband.h"
 #include "tests/sim/SimTestPaths.h"
+#include "tests/support/LinkReset.h"
 
 namespace sim {
 namespace {
 
 using HBX_SDK_ANDROID::BLEController;
 using HBX_SDK_ANDROID::EEGController;
+using testsupport::ResetLink;
 
 class LinkWithVirtualHeadbandTest : public ::testing::Test {
 protected:
@@ -48,13 +50,6 @@ protected:
         platform::JavaBridge::SetCurrent(nullptr);
         HBX_SDK_ANDROID::BLEConstants::setDataPathSource({});
         BLEController::setClientLogBaseDirectory(std::nullopt);
-    }
-
-    static void ResetLink() {
-        BLEController::resetInstance();
-        EEGController::resetInstance();
-        HBX_SDK_ANDROID::Android_BLE::reset();
-        HBX_SDK_ANDROID::EEGConstants::reset();
     }
 
     void Advance(double seconds) {
