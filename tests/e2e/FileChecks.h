@@ -2,17 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <string>
 #include <utility>
+
+#include "tests/support/ReadFile.h"
 
 namespace e2e {
 
-// The whole text of a file the child process wrote (empty when there is none).
-inline std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in{file};
-    return std::string{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
-}
+using testsupport::ReadFile;
 
 // Width and height from a PNG's header; 0 x 0 when the file is no PNG.
 inline std::pair<int, int> PngSize(const std::filesystem::path& file) {

@@ -29,8 +29,8 @@ TEST_F(BLEControllerFilesTest, WriteUUIDAppendsANewPairToBothFilesOnce) {
     EXPECT_TRUE(controller->writeUUID("CC:DD", "MCU00000002", map));
     EXPECT_FALSE(controller->writeUUID("AA:BB", "MCU99999999", map));
 
-    EXPECT_EQ(ReadText(SaveFolder() / "BlueToothConnection.txt"), "AA:BB,MCU00000001\nCC:DD,MCU00000002\n");
-    EXPECT_EQ(ReadText(SaveFolder() / "BlueToothConnectionMCUID.txt"), "MCU00000001\nMCU00000002\n");
+    EXPECT_EQ(ReadFile(SaveFolder() / "BlueToothConnection.txt"), "AA:BB,MCU00000001\nCC:DD,MCU00000002\n");
+    EXPECT_EQ(ReadFile(SaveFolder() / "BlueToothConnectionMCUID.txt"), "MCU00000001\nMCU00000002\n");
     EXPECT_EQ(map, (std::map<std::string, std::string>{{"AA:BB", "MCU00000001"}, {"CC:DD", "MCU00000002"}}));
 }
 
@@ -82,7 +82,7 @@ TEST_F(BLEControllerFilesTest, ErrorLogTellsTheListenerAndAppendsStampedLinesToT
     // Named by the local creation time's ticks, stamped in UTC.
     const std::filesystem::path file{folder.string() + "//logs//639335856310000000_client.txt"};
     EXPECT_EQ(controller->clientLogFile(), file);
-    EXPECT_EQ(ReadText(file), "[12/22/2026 11:20:31 PM] first\n[12/23/2026 12:20:31 PM] second\n");
+    EXPECT_EQ(ReadFile(file), "[12/22/2026 11:20:31 PM] first\n[12/23/2026 12:20:31 PM] second\n");
     EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
 }
 
@@ -94,7 +94,7 @@ TEST_F(BLEControllerFilesTest, AClientLogThatCannotBeWrittenIsLoggedAndSwallowed
     // The lock was released: the next line is written once the folder can be made.
     std::filesystem::remove(folder / "logs");
     controller->ErrorLog("kept line");
-    EXPECT_EQ(ReadText(controller->clientLogFile()), "[12/22/2026 11:20:31 PM] kept line\n");
+    EXPECT_EQ(ReadFile(controller->clientLogFile()), "[12/22/2026 11:20:31 PM] kept line\n");
 }
 
 TEST_F(BLEControllerFilesTest, TheClientLogLivesUnderTheCurrentDirectoryWhileThereIsOne) {
@@ -112,7 +112,7 @@ TEST_F(BLEControllerFilesTest, TheClientLogLivesUnderTheCurrentDirectoryWhileThe
     controller->ErrorLog("here");
     const std::filesystem::path file{working.string() + "//logs//639335784310000000_client.txt"};
     EXPECT_EQ(controller->clientLogFile(), file);
-    EXPECT_EQ(ReadText(file), "[12/22/2026 11:20:31 PM] here\n");
+    EXPECT_EQ(ReadFile(file), "[12/22/2026 11:20:31 PM] here\n");
 
     // A current directory removed under the process: the line is lost, not thrown.
     std::filesystem::remove_all(working);

@@ -25,17 +25,12 @@
 #include "tests/link/FakeVessaPlugin.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/LinkReset.h"
+#include "tests/support/ReadFile.h"
 
 namespace linktest {
 
 using testsupport::ResetLink;
-
-inline std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in{file, std::ios::binary};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::ReadFile;
 
 // 2026-12-22 23:20:31 UTC.
 inline HBX_SDK_ANDROID::LinkClock::Reading FixedTime(int utcOffsetMinutes = 0) {

@@ -8,15 +8,11 @@
 #include <vector>
 
 #include "manager/EEGFileDump.h"
+#include "tests/support/ReadFile.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in{path, std::ios::binary};
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::ReadFile;
 
 TEST(EEGFileDump, PathIsTheAppFolderOfTheDataFolder) {
     EXPECT_EQ(EEGFileDump::PathFor("/data/kelvara"), "/data/kelvara/App/eeg.csv");
@@ -38,7 +34,7 @@ TEST(EEGFileDump, CreatesTheFolderAndAppendsRowByRow) {
     ASSERT_TRUE(a.has_value()) << a.error();
     ASSERT_TRUE(b.has_value());
     EXPECT_EQ(*a, (root / "App" / "eeg.csv").string());
-    EXPECT_EQ(ReadAll(*a), "9:00:00 AM,1,2,\n9:00:01 AM,3,\n");
+    EXPECT_EQ(ReadFile(*a), "9:00:00 AM,1,2,\n9:00:01 AM,3,\n");
     std::filesystem::remove_all(root);
 }
 

@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "tests/support/EngineTest.h"
+#include "tests/support/ReadFile.h"
 
 namespace {
 
-std::string Read(const std::filesystem::path& file) {
-    std::ifstream in{file, std::ios::binary};
-    return std::string(std::istreambuf_iterator<char>{in}, {});
-}
+using testsupport::ReadFile;
 
 TEST(GraphRecordingTest, WritesLinesAndCommaEndedRowsAndReplacesAnOldFile) {
     testsupport::TempDir dir;
@@ -25,12 +23,12 @@ TEST(GraphRecordingTest, WritesLinesAndCommaEndedRowsAndReplacesAnOldFile) {
     const std::vector<std::string> row{"1", "2.5", "x"};
     recording.writeConsecutiveToFile(row);
     // Flushed row by row: readable before the file is closed.
-    EXPECT_EQ(Read(dir.path() / "graph"), "Time,Value\n1,2.5,x,\n");
+    EXPECT_EQ(ReadFile(dir.path() / "graph"), "Time,Value\n1,2.5,x,\n");
     recording.closeFile();
     recording.closeFile();
     EXPECT_FALSE(recording.isOpen());
     recording.writeToFile("after close");
-    EXPECT_EQ(Read(dir.path() / "graph"), "Time,Value\n1,2.5,x,\n");
+    EXPECT_EQ(ReadFile(dir.path() / "graph"), "Time,Value\n1,2.5,x,\n");
 }
 
 TEST(GraphRecordingTest, AFileThatCannotBeOpenedIsLoggedAndWritesDoNothing) {

@@ -6,17 +6,12 @@
 
 #include "engine/core/AtomicFile.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/ReadFile.h"
 
 namespace {
 
 using engine::AtomicFile;
-
-std::string Read(const std::filesystem::path& path) {
-    std::ifstream in{path, std::ios::binary};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::ReadFile;
 
 int FileCount(const std::filesystem::path& folder) {
     int n = 0;
@@ -30,10 +25,10 @@ TEST(AtomicFileTest, WritesReplacesAndCreatesFolders) {
     testsupport::TempDir dir;
     const auto target = dir.path() / "PlayerData" / "devices.kvtool";
     ASSERT_TRUE(AtomicFile::Write(target, std::string_view{"first"}));
-    EXPECT_EQ(Read(target), "first");
+    EXPECT_EQ(ReadFile(target), "first");
     const std::string binary{"a\0b\xff", 4};
     ASSERT_TRUE(AtomicFile::Write(target, std::string_view{binary}));
-    EXPECT_EQ(Read(target), binary);
+    EXPECT_EQ(ReadFile(target), binary);
     EXPECT_EQ(FileCount(target.parent_path()), 1);
 }
 
@@ -51,7 +46,7 @@ TEST(AtomicFileTest, AFailedWriteLeavesTheTargetAndNoTemporaryFile) {
     // A parent that is a file: the folder cannot be made.
     std::ofstream{dir.path() / "file"} << "keep";
     EXPECT_FALSE(AtomicFile::Write(dir.path() / "file" / "child.txt", std::string_view{"x"}));
-    EXPECT_EQ(Read(dir.path() / "file"), "keep");
+    EXPECT_EQ(ReadFile(dir.path() / "file"), "keep");
     EXPECT_FALSE(AtomicFile::Write({}, std::string_view{"x"}));
 }
 

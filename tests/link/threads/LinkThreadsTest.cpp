@@ -129,7 +129,7 @@ TEST_F(LinkThreadsTest, ClientLogLinesFromManyThreadsAreNeverInterleaved) {
     x.join();
     y.join();
 
-    std::istringstream lines{ReadText(controller->clientLogFile())};
+    std::istringstream lines{ReadFile(controller->clientLogFile())};
     std::string line;
     int count{0};
     const std::string stamp{"[12/22/2026 11:20:31 PM] "};

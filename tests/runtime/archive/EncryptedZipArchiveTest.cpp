@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "tests/support/EngineTest.h"
+#include "tests/support/ReadFile.h"
 
 namespace runtime::archive {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ReadFile;
 
 // A test's own folder (removed afterwards) and the paths of files in it.
 class TempFolder {
@@ -31,11 +33,6 @@ std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), t
 void WriteText(const std::string& path, std::string_view text) {
     std::ofstream out{path, std::ios::binary};
     out << text;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in{path, std::ios::binary};
-    return {std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
 }
 
 bool Has7z() { return std::system("command -v 7z >/dev/null 2>&1") == 0; }
@@ -59,7 +56,7 @@ TEST(EncryptedZipArchiveTest, WritesOneAes256EntryAndReadsItBack) {
     ASSERT_EQ(zip_stat(archive, "gameDB.kvtool", 0, &stat), 0);
     EXPECT_EQ(stat.encryption_method, ZIP_EM_AES_256);
     zip_discard(archive);
-    EXPECT_EQ(ReadText(zip).find("currentLanguage"), std::string::npos);  // nothing in the clear
+    EXPECT_EQ(ReadFile(zip).find("currentLanguage"), std::string::npos);  // nothing in the clear
 
     // Writing again replaces the archive whole and leaves no temporary file beside it.
     ASSERT_TRUE(EncryptedZipArchive::WriteSingleEntry(zip, "gameDB.kvtool", Bytes("{}"), kPassword).has_value());
@@ -77,7 +74,7 @@ TEST(EncryptedZipArchiveTest, ReportsEachKindOfFailure) {
     const std::string garbage = dir.File("garbage.zip");
     WriteText(garbage, "this is not a zip archive at all");
     const std::string truncated = dir.File("truncated.zip");
-    const std::string whole = ReadText(zip);
+    const std::string whole = ReadFile(zip);
     WriteText(truncated, whole.substr(0, whole.size() / 2));
     const std::string flipped = dir.File("flipped.zip");
     std::string damaged = whole;
@@ -103,7 +100,7 @@ TEST(EncryptedZipArchiveTest, ReportsEachKindOfFailure) {
         zip_file_set_encryption(archive, index, ZIP_EM_AES_256, kPassword.c_str());
         ASSERT_EQ(zip_close(archive), 0);
     }
-    const std::string storedWhole = ReadText(stored);
+    const std::string storedWhole = ReadFile(stored);
     const auto storedU16 = [&](std::size_t at) {
         return static_cast<std::size_t>(static_cast<unsigned char>(storedWhole[at])) |
                (static_cast<std::size_t>(static_cast<unsigned char>(storedWhole[at + 1])) << 8);
@@ -215,13 +212,13 @@ TEST(EncryptedZipArchiveTest, InteroperatesWith7z) {
     ASSERT_TRUE(EncryptedZipArchive::WriteSingleEntry(zip, "gameDB.kvtool", Bytes(kJson), kPassword).has_value());
     const std::string listing = dir.File("listing.txt");
     ASSERT_EQ(std::system(("7z l -slt -p" + kPassword + " '" + zip + "' > '" + listing + "' 2>&1").c_str()), 0);
-    const std::string list = ReadText(listing);
+    const std::string list = ReadFile(listing);
     EXPECT_NE(list.find("Path = gameDB.kvtool"), std::string::npos) << list;
     EXPECT_NE(list.find("Encrypted = +"), std::string::npos) << list;
     EXPECT_NE(list.find("Method = AES-256"), std::string::npos) << list;
     const std::string out = dir.File("out");
     ASSERT_EQ(RunQuietly("7z x -y -p" + kPassword + " -o'" + out + "' '" + zip + "'"), 0);
-    EXPECT_EQ(ReadText(out + "/gameDB.kvtool"), kJson);
+    EXPECT_EQ(ReadFile(out + "/gameDB.kvtool"), kJson);
     EXPECT_NE(RunQuietly("7z t -pwrong '" + zip + "'"), 0);
 
     const std::string theirs = dir.File("theirs.zip");
