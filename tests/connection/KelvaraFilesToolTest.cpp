@@ -14,6 +14,7 @@
 #include "runtime/archive/EncryptedZipArchive.h"
 #include "runtime/nrbf/StringRootCodec.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/SourceTree.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ struct Outcome {
 class KelvaraFilesToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* binary = std::getenv("KELVARA_BINARY_DIR");
-        tool_ = fs::path{binary != nullptr ? binary : "."} / "kelvara-files";
+        tool_ = testsupport::BinaryDir() / "kelvara-files";
         if (!fs::exists(tool_)) {
             GTEST_SKIP() << "kelvara-files is not built";
         }

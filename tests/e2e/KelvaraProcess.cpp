@@ -9,12 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "tests/support/SourceTree.h"
+
 namespace e2e {
 
-std::filesystem::path KelvaraProcess::Binary() {
-    const char* dir = std::getenv("KELVARA_BINARY_DIR");
-    return std::filesystem::path{dir != nullptr ? dir : "."} / "kelvara";
-}
+std::filesystem::path KelvaraProcess::Binary() { return testsupport::BinaryDir() / "kelvara"; }
 
 KelvaraProcess::KelvaraProcess(const std::vector<std::string>& command, const std::filesystem::path& stderrFile) {
     int toChild[2];

@@ -11,6 +11,7 @@
 #include "tests/e2e/FileChecks.h"
 #include "tests/e2e/KelvaraProcess.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/SourceTree.h"
 
 namespace e2e {
 namespace {
@@ -25,8 +26,7 @@ const std::string MonitorState{"Canvas/Status/State"};
 
 // Kept in the build folder, for people to look at.
 std::filesystem::path ScreenshotDir() {
-    const char* binary = std::getenv("KELVARA_BINARY_DIR");
-    const std::filesystem::path dir{std::filesystem::path{binary != nullptr ? binary : "."} / "screenshots" / "shell"};
+    const std::filesystem::path dir{testsupport::BinaryDir() / "screenshots" / "shell"};
     std::filesystem::create_directories(dir);
     return dir;
 }

@@ -15,4 +15,10 @@ inline std::filesystem::path SourceDir() {
 // The repository's assets folder.
 inline std::filesystem::path AssetsDir() { return SourceDir() / "assets"; }
 
+// The build folder with the programs, from the test environment (KELVARA_BINARY_DIR), or the working folder.
+inline std::filesystem::path BinaryDir() {
+    const char* dir{std::getenv("KELVARA_BINARY_DIR")};
+    return std::filesystem::path{dir != nullptr ? dir : "."};
+}
+
 }  // namespace testsupport
