@@ -61,15 +61,15 @@ void TweenController::Execute(const engine::Vector3& start, const engine::Vector
         completeNow();
         return;
     }
-    TweenSpec spec;
-    spec.duration = duration;
-    spec.ease = direction == 0 ? onShowEaseType : onHideEaseType;
-    spec.curve = direction == 0 ? onShowCurve : onHideCurve;
-    spec.delay = delay;
-    spec.ignoreTimeScale = IgnoreTimeScale;
+    TweenOptions options;
+    options.duration = duration;
+    options.ease = direction == 0 ? onShowEaseType : onHideEaseType;
+    options.curve = direction == 0 ? onShowCurve : onHideCurve;
+    options.delay = delay;
+    options.ignoreTimeScale = IgnoreTimeScale;
     engine::WeakRef<TweenController> self{this};
     const int tweenDirection{direction};
-    spec.onComplete = [self, tweenDirection] {
+    options.onComplete = [self, tweenDirection] {
         if (TweenController* controller = self.get()) {
             if (tweenDirection == 0) {
                 controller->OnShowComplete();
@@ -87,7 +87,7 @@ void TweenController::Execute(const engine::Vector3& start, const engine::Vector
         case TweenType::Move:
             if (rect != nullptr) {
                 rect->anchoredPosition = engine::Vector2{start.x, start.y};
-                tweenObject = Tweener::Move(*rect, engine::Vector2{end.x, end.y}, std::move(spec));
+                tweenObject = Tweener::Move(*rect, engine::Vector2{end.x, end.y}, std::move(options));
             }
             break;
         case TweenType::Scale:
@@ -95,7 +95,7 @@ void TweenController::Execute(const engine::Vector3& start, const engine::Vector
             // would shrink whatever the controller sits on whenever it animates another object.
             if (rect != nullptr) {
                 rect->localScale = start;
-                tweenObject = Tweener::Scale(*rect, end, std::move(spec));
+                tweenObject = Tweener::Scale(*rect, end, std::move(options));
             }
             break;
         case TweenType::Fade: {
@@ -105,13 +105,13 @@ void TweenController::Execute(const engine::Vector3& start, const engine::Vector
             }
             if (group != nullptr) {
                 group->alpha = start.x;
-                tweenObject = Tweener::Alpha(*group, end.x, std::move(spec));
+                tweenObject = Tweener::Alpha(*group, end.x, std::move(options));
             }
             break;
         }
         case TweenType::Size:
             if (rect != nullptr) {
-                tweenObject = Tweener::Size(*rect, engine::Vector2{end.x, end.y}, std::move(spec));
+                tweenObject = Tweener::Size(*rect, engine::Vector2{end.x, end.y}, std::move(options));
             }
             break;
     }

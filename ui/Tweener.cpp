@@ -23,7 +23,7 @@ engine::Vector3 Lerp(const engine::Vector3& a, const engine::Vector3& b, float k
 
 // One tween of a value of type V on a target of type T, read and written through `get` and `set`.
 template <class T, class V>
-engine::Task RunTween(engine::WeakRef<T> target, V (*get)(T&), void (*set)(T&, const V&), V to, TweenSpec spec) {
+engine::Task RunTween(engine::WeakRef<T> target, V (*get)(T&), void (*set)(T&, const V&), V to, TweenOptions options) {
     float passed{0.0F};
     bool begun{false};
     V from{};
@@ -32,22 +32,22 @@ engine::Task RunTween(engine::WeakRef<T> target, V (*get)(T&), void (*set)(T&, c
         if (!target) {
             co_return;
         }
-        passed += spec.ignoreTimeScale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
-        if (passed < spec.delay) {
+        passed += options.ignoreTimeScale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
+        if (passed < options.delay) {
             continue;
         }
         if (!begun) {
             begun = true;
             from = get(*target);
         }
-        const float p{spec.duration > 0.0F ? std::min((passed - spec.delay) / spec.duration, 1.0F) : 1.0F};
-        set(*target, Lerp(from, to, Tweener::Ease(spec, p)));
+        const float p{options.duration > 0.0F ? std::min((passed - options.delay) / options.duration, 1.0F) : 1.0F};
+        set(*target, Lerp(from, to, Tweener::Ease(options, p)));
         if (p >= 1.0F) {
             break;
         }
     }
-    if (spec.onComplete) {
-        spec.onComplete();
+    if (options.onComplete) {
+        options.onComplete();
     }
 }
 
@@ -62,28 +62,28 @@ void SetAlpha(engine::CanvasGroup& g, const float& v) { g.alpha = v; }
 
 }  // namespace
 
-float Tweener::Ease(const TweenSpec& spec, float p) {
-    if (spec.ease == EaseType::AnimationCurve) {
-        return spec.curve.Evaluate(std::clamp(p, 0.0F, 1.0F));
+float Tweener::Ease(const TweenOptions& options, float p) {
+    if (options.ease == EaseType::AnimationCurve) {
+        return options.curve.Evaluate(std::clamp(p, 0.0F, 1.0F));
     }
-    return Easing::Evaluate(spec.ease, p);
+    return Easing::Evaluate(options.ease, p);
 }
 
-engine::TaskHandle Tweener::Move(engine::RectTransform& target, engine::Vector2 to, TweenSpec spec) {
+engine::TaskHandle Tweener::Move(engine::RectTransform& target, engine::Vector2 to, TweenOptions options) {
     return UITaskHost::Run(RunTween<engine::RectTransform, engine::Vector2>(&target, &GetPosition, &SetPosition, to,
-                                                                            std::move(spec)));
+                                                                            std::move(options)));
 }
 
-engine::TaskHandle Tweener::Scale(engine::RectTransform& target, engine::Vector3 to, TweenSpec spec) {
+engine::TaskHandle Tweener::Scale(engine::RectTransform& target, engine::Vector3 to, TweenOptions options) {
     return UITaskHost::Run(
-        RunTween<engine::RectTransform, engine::Vector3>(&target, &GetScale, &SetScale, to, std::move(spec)));
+        RunTween<engine::RectTransform, engine::Vector3>(&target, &GetScale, &SetScale, to, std::move(options)));
 }
 
-engine::TaskHandle Tweener::Alpha(engine::CanvasGroup& target, float to, TweenSpec spec) {
-    return UITaskHost::Run(RunTween<engine::CanvasGroup, float>(&target, &GetAlpha, &SetAlpha, to, std::move(spec)));
+engine::TaskHandle Tweener::Alpha(engine::CanvasGroup& target, float to, TweenOptions options) {
+    return UITaskHost::Run(RunTween<engine::CanvasGroup, float>(&target, &GetAlpha, &SetAlpha, to, std::move(options)));
 }
 
-engine::TaskHandle Tweener::Size(engine::RectTransform& target, engine::Vector2 to, TweenSpec spec) {
+engine::TaskHandle Tweener::Size(engine::RectTransform& target, engine::Vector2 to, TweenOptions options) {
     return UITaskHost::Run(
-        RunTween<engine::RectTransform, engine::Vector2>(&target, &GetSize, &SetSize, to, std::move(spec)));
+        RunTween<engine::RectTransform, engine::Vector2>(&target, &GetSize, &SetSize, to, std::move(options)));
 }

@@ -15,7 +15,7 @@ class RectTransform;
 
 // How one tween runs: its length, easing (a curve when `ease` is EaseType::AnimationCurve), start delay, clock
 // and what to call when it completes.
-struct TweenSpec {
+struct TweenOptions {
     float duration{0.4F};
     EaseType ease{EaseType::Linear};
     AnimationCurve curve{};
@@ -32,11 +32,11 @@ struct TweenSpec {
 // The handle stops a tween where it is. Main thread only.
 class Tweener {
 public:
-    static engine::TaskHandle Move(engine::RectTransform& target, engine::Vector2 to, TweenSpec spec);
-    static engine::TaskHandle Scale(engine::RectTransform& target, engine::Vector3 to, TweenSpec spec);
-    static engine::TaskHandle Alpha(engine::CanvasGroup& target, float to, TweenSpec spec);
-    static engine::TaskHandle Size(engine::RectTransform& target, engine::Vector2 to, TweenSpec spec);
+    static engine::TaskHandle Move(engine::RectTransform& target, engine::Vector2 to, TweenOptions options);
+    static engine::TaskHandle Scale(engine::RectTransform& target, engine::Vector3 to, TweenOptions options);
+    static engine::TaskHandle Alpha(engine::CanvasGroup& target, float to, TweenOptions options);
+    static engine::TaskHandle Size(engine::RectTransform& target, engine::Vector2 to, TweenOptions options);
 
     // The eased share of the way at progress p.
-    static float Ease(const TweenSpec& spec, float p);
+    static float Ease(const TweenOptions& options, float p);
 };

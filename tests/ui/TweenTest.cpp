@@ -64,7 +64,7 @@ TEST(EasingTest, StandardFunctionsHitTheirEndsAndTheEffectsBehaveAsNamed) {
         EXPECT_NEAR(Easing::Evaluate(back, 1.0F), 0.0F, 1e-6F) << "back at the start value";
     }
 
-    TweenSpec curved;
+    TweenOptions curved;
     curved.ease = EaseType::AnimationCurve;
     curved.curve = AnimationCurve::EaseInOut(0.0F, 0.0F, 1.0F, 1.0F);
     EXPECT_FLOAT_EQ(Tweener::Ease(curved, 0.25F), 0.15625F) << "the curve option uses the curve";
