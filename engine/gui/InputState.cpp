@@ -2,11 +2,7 @@
 
 namespace engine {
 
-namespace {
-
-// Pointer 0 is the left mouse button or the first finger; the host numbers
-// the other buttons 1 and 2. Further fingers are no mouse buttons.
-KeyCode MouseKeyOf(int pointerId) {
+KeyCode InputState::MouseKeyOf(int pointerId) {
     switch (pointerId) {
         case 0:
             return KeyCode::Mouse0;
@@ -18,8 +14,6 @@ KeyCode MouseKeyOf(int pointerId) {
             return KeyCode::None;
     }
 }
-
-}  // namespace
 
 void InputState::BeginFrame() {
     down_.reset();

@@ -15,6 +15,10 @@ namespace engine {
 // read through the Input facade. Main thread.
 class InputState {
 public:
+    // The mouse button a pointer stands for: pointer 0 is the left button or
+    // the first finger, 1 and 2 the other buttons; further fingers are none.
+    static KeyCode MouseKeyOf(int pointerId);
+
     // Forgets the edges (down/up) and typed text of the previous frame.
     void BeginFrame();
     void Apply(const InputEvent& event, float screenHeightPixels);
