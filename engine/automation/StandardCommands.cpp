@@ -11,6 +11,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/gui/CanvasGroup.h"
 #include "engine/gui/EventSystem.h"
 #include "engine/gui/Graphic.h"
@@ -48,6 +49,9 @@ std::optional<double> NumberField(const json& command, const char* name) {
     }
     return it->get<double>();
 }
+
+// The clock's reading in the answers of advance and frames.
+json TimeJson() { return json{{"time", Time::unscaledTimeAsDouble()}, {"frame", Time::frameCount()}}; }
 
 json RectJson(const Rect& r) { return json{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}}; }
 
@@ -235,6 +239,27 @@ void StandardCommands::AddStateExtension(StateExtension extension) {
 void StandardCommands::Register(AutomationDriver& driver, InputSink input, InputBlocker blocker) {
     auto sink = std::make_shared<InputSink>(std::move(input));
 
+    driver.RegisterCommand("advance", [](const json& c) {
+        const auto seconds = c.find("seconds");
+        // NaN fails every comparison, so it is refused with the rest.
+        if (seconds == c.end() || !seconds->is_number() ||
+            !(seconds->get<double>() >= 0.0 && seconds->get<double>() <= kMaxAdvanceSeconds)) {
+            return CommandStep::Error("advance needs \"seconds\" (a number from 0 to 86400, one virtual day)");
+        }
+        return CommandStep::AfterSeconds(seconds->get<double>(), [] { return CommandStep::Answer(TimeJson()); });
+    });
+
+    driver.RegisterCommand("frames", [](const json& c) {
+        const auto count = c.find("count");
+        const bool whole = count != c.end() && (count->is_number_unsigned() ||
+                                                (count->is_number_integer() && count->get<long long>() >= 0));
+        if (!whole || count->get<unsigned long long>() > static_cast<unsigned long long>(kMaxFrames)) {
+            return CommandStep::Error("frames needs \"count\" (a whole number from 0 to " + std::to_string(kMaxFrames) +
+                                      ", one virtual day at 45 frames a second)");
+        }
+        return CommandStep::AfterFrames(count->get<int>(), [] { return CommandStep::Answer(TimeJson()); });
+    });
+
     driver.RegisterCommand("tap", [sink, blocker](const json& c) {
         const Target t{Locate(c, blocker)};
         if (t.object == nullptr) {
@@ -343,9 +368,9 @@ void StandardCommands::Register(AutomationDriver& driver, InputSink input, Input
         if (!PlayerPrefs::HasKey(*key)) {
             return CommandStep::Answer(json{{"key", *key}, {"exists", false}, {"value", nullptr}});
         }
-        // Integers are what the app stores; a text entry reads back as text.
-        const std::string asText{PlayerPrefs::GetString(*key)};
-        const json value = asText.empty() ? json(PlayerPrefs::GetInt(*key)) : json(asText);
+        // A text entry reads back as text, the empty text included.
+        const json value =
+            PlayerPrefs::HasString(*key) ? json(PlayerPrefs::GetString(*key)) : json(PlayerPrefs::GetInt(*key));
         return CommandStep::Answer(json{{"key", *key}, {"exists", true}, {"value", value}});
     });
 
@@ -355,16 +380,26 @@ void StandardCommands::Register(AutomationDriver& driver, InputSink input, Input
         if (!key || value == c.end()) {
             return CommandStep::Error("pref.set needs \"key\" and \"value\"");
         }
-        if (value->is_number_integer()) {
+        // Only what reads back as it was sent is stored: an integer of 32 bits or a text.
+        runtime::Result<void> stored{};
+        if (value->is_number_unsigned()) {
+            if (value->get<unsigned long long>() > static_cast<unsigned long long>(INT32_MAX)) {
+                return CommandStep::Error("pref.set: value out of range: " + value->dump());
+            }
+            stored = PlayerPrefs::TrySetInt(*key, static_cast<int>(value->get<unsigned long long>()));
+        } else if (value->is_number_integer()) {
             const long long v{value->get<long long>()};
             if (v < INT32_MIN || v > INT32_MAX) {
                 return CommandStep::Error("pref.set: value out of range: " + value->dump());
             }
-            PlayerPrefs::SetInt(*key, static_cast<int>(v));
+            stored = PlayerPrefs::TrySetInt(*key, static_cast<int>(v));
         } else if (value->is_string()) {
-            PlayerPrefs::SetString(*key, value->get<std::string>());
+            stored = PlayerPrefs::TrySetString(*key, value->get<std::string>());
         } else {
             return CommandStep::Error("pref.set: value must be an integer or a text");
+        }
+        if (!stored) {
+            return CommandStep::Error("pref.set: " + stored.error());
         }
         if (!PlayerPrefs::Save()) {
             return CommandStep::Error("pref.set: the preferences could not be saved");

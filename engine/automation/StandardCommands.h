@@ -15,14 +15,21 @@ namespace engine {
 
 class GameObject;
 
-// The driver's commands that work on the engine alone: tap, drag and key
-// (through the host's input; a tap or drag on an object is refused while a
-// system dialog stands in front, a key goes to the dialog as a person's
-// would), state of one object, the whole tree, find by text, and stored
-// preferences. The host adds advance, frames, screenshot,
-// permission and quit; later layers add their own.
+// The driver's commands that work on the engine alone: advance and frames
+// (bounded by one virtual day, so a mistyped number cannot hold the session
+// for ever), tap, drag and key (through the host's input; a tap or drag on an
+// object is refused while a system dialog stands in front, a key goes to the
+// dialog as a person's would), state of one object, the whole tree, find by
+// text, and stored preferences. The host adds screenshot, permission and
+// quit; later layers add their own.
 class StandardCommands {
 public:
+    // The longest wait of "advance": one virtual day.
+    static constexpr double kMaxAdvanceSeconds{86400.0};
+    // The most frames of "frames": one virtual day at the app's 45 frames a
+    // second (a fixed number, whatever the current target rate).
+    static constexpr int kMaxFrames{86400 * 45};
+
     // Where the commands' input goes (the host's input routing).
     using InputSink = std::function<void(const InputEvent&)>;
     // Answers why input cannot reach the app now (a system dialog is open),

@@ -1,11 +1,22 @@
 #include "engine/core/PlayerPrefs.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
+
 PreferencesStore& Store() { return Engine::Current().preferences(); }
+
+bool Logged(std::string_view key, const runtime::Result<void>& stored) {
+    if (!stored) {
+        Log::Error("Preference \"" + std::string{key.substr(0, PreferencesStore::kMaxKeyBytes)} +
+                   "\" not stored: " + stored.error());
+    }
+    return stored.has_value();
+}
+
 }  // namespace
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
@@ -17,7 +28,9 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     return number != nullptr ? *number : defaultValue;
 }
 
-void PlayerPrefs::SetInt(std::string_view key, int value) { Store().Set(key, value); }
+bool PlayerPrefs::SetInt(std::string_view key, int value) { return Logged(key, TrySetInt(key, value)); }
+
+runtime::Result<void> PlayerPrefs::TrySetInt(std::string_view key, int value) { return Store().Set(key, value); }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     const PreferencesStore::Value* value = Store().Find(key);
@@ -28,9 +41,20 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
     return text != nullptr ? *text : std::string{defaultValue};
 }
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Store().Set(key, std::string{value}); }
+bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    return Logged(key, TrySetString(key, value));
+}
+
+runtime::Result<void> PlayerPrefs::TrySetString(std::string_view key, std::string_view value) {
+    return Store().Set(key, std::string{value});
+}
 
 bool PlayerPrefs::HasKey(std::string_view key) { return Store().Find(key) != nullptr; }
+
+bool PlayerPrefs::HasString(std::string_view key) {
+    const PreferencesStore::Value* value = Store().Find(key);
+    return value != nullptr && std::holds_alternative<std::string>(*value);
+}
 
 void PlayerPrefs::DeleteKey(std::string_view key) { Store().Erase(key); }
 

@@ -1,11 +1,11 @@
 #include "engine/core/PreferencesStore.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
+#include "runtime/WholeFile.h"
 
 namespace engine {
 
@@ -67,6 +67,51 @@ bool Unescape(std::string_view text, std::string& out) {
     return true;
 }
 
+// One entry's line, as Serialize writes it.
+std::string EntryLine(std::string_view key, const PreferencesStore::Value& value) {
+    if (const int* number = std::get_if<int>(&value)) {
+        return "i\t" + Escape(key) + "\t" + std::to_string(*number) + "\n";
+    }
+    return "s\t" + Escape(key) + "\t" + Escape(std::get<std::string>(value)) + "\n";
+}
+
+// The reason a line of the file does not read, or empty when it does (and then `key` and `value` hold it).
+std::string ReadLine(std::string_view line, std::string& key, PreferencesStore::Value& value) {
+    const std::size_t tab1 = line.find('\t');
+    const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+    if (tab1 != 1 || tab2 == std::string_view::npos) {
+        return "not a kind, a key and a value separated by tabs";
+    }
+    if (!Unescape(line.substr(2, tab2 - 2), key)) {
+        return "the key holds a broken escape";
+    }
+    if (auto valid = PreferencesStore::CheckKey(key); !valid) {
+        return valid.error();
+    }
+    const std::string_view raw = line.substr(tab2 + 1);
+    if (line[0] == 'i') {
+        int number = 0;
+        const auto [ptr, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), number);
+        if (ec != std::errc{} || ptr != raw.data() + raw.size() || raw.empty()) {
+            return "the value is not a whole number";
+        }
+        value = number;
+        return {};
+    }
+    if (line[0] == 's') {
+        std::string text;
+        if (!Unescape(raw, text)) {
+            return "the text holds a broken escape";
+        }
+        value = std::move(text);
+        return {};
+    }
+    return "unknown kind of entry";
+}
+
+// At most this many dropped lines are named in the log; a file of garbage would otherwise flood it.
+constexpr std::size_t kMaxNamedDrops = 10;
+
 }  // namespace
 
 PreferencesStore::PreferencesStore(std::filesystem::path file) : file_{std::move(file)} {}
@@ -77,70 +122,75 @@ void PreferencesStore::SetFile(std::filesystem::path file) {
     }
     file_ = std::move(file);
     values_.clear();
+    fileBytes_ = 0;
     loaded_ = false;
     dirty_ = false;
 }
 
-std::string PreferencesStore::Serialize(const std::map<std::string, Value, std::less<>>& values) {
+runtime::Result<void> PreferencesStore::CheckKey(std::string_view key) {
+    if (key.empty()) {
+        return runtime::Error{"the key is empty"};
+    }
+    if (key.size() > kMaxKeyBytes) {
+        return runtime::Error{"the key is longer than " + std::to_string(kMaxKeyBytes) + " bytes"};
+    }
+    if (key.find_first_of(std::string_view{"\t\n\r\0", 4}) != std::string_view::npos) {
+        return runtime::Error{"the key holds a tab, a line break or a NUL"};
+    }
+    return runtime::Ok();
+}
+
+std::string PreferencesStore::Serialize(const Values& values) {
     std::string text{kHeader};
     text += '\n';
     for (const auto& [key, value] : values) {
-        if (const int* number = std::get_if<int>(&value)) {
-            text += "i\t" + Escape(key) + "\t" + std::to_string(*number) + "\n";
-        } else {
-            text += "s\t" + Escape(key) + "\t" + Escape(std::get<std::string>(value)) + "\n";
-        }
+        text += EntryLine(key, value);
     }
     return text;
 }
 
-bool PreferencesStore::Parse(std::string_view text, std::map<std::string, Value, std::less<>>& values) {
-    values.clear();
+PreferencesStore::ParseReport PreferencesStore::Parse(std::string_view text) {
+    ParseReport report;
+    if (text.empty()) {
+        report.dropped.emplace_back("the file is empty");
+        return report;
+    }
     std::size_t pos = 0;
-    bool first = true;
+    int lineNumber = 0;
     while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
+        ++lineNumber;
+        const std::size_t end = text.find('\n', pos);
+        std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        pos = end == std::string_view::npos ? text.size() : end + 1;
+        const auto drop = [&](const std::string& why) {
+            report.dropped.push_back("line " + std::to_string(lineNumber) + ": " + why);
+        };
         if (end == std::string_view::npos) {
-            // Every line the writer makes ends with a newline: a missing one means a cut file.
-            return false;
+            // Every line the writer makes ends with a line end: a line without one was cut short.
+            drop("cut short (no line end)");
+            break;
         }
-        const std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (first) {
+        // The writer escapes every carriage return, so a raw one at the end comes from an editor's line ends.
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (lineNumber == 1) {
             if (line != kHeader) {
-                return false;
+                drop("not the header \"" + std::string{kHeader} + "\"");
             }
-            first = false;
             continue;
         }
-        const std::size_t tab1 = line.find('\t');
-        const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-        if (tab1 != 1 || tab2 == std::string_view::npos) {
-            return false;
-        }
         std::string key;
-        if (!Unescape(line.substr(2, tab2 - 2), key) || key.empty()) {
-            return false;
+        Value value;
+        if (const std::string why = ReadLine(line, key, value); !why.empty()) {
+            drop(why);
+            continue;
         }
-        const std::string_view raw = line.substr(tab2 + 1);
-        if (line[0] == 'i') {
-            int number = 0;
-            const auto [ptr, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), number);
-            if (ec != std::errc{} || ptr != raw.data() + raw.size() || raw.empty()) {
-                return false;
-            }
-            values[key] = number;
-        } else if (line[0] == 's') {
-            std::string value;
-            if (!Unescape(raw, value)) {
-                return false;
-            }
-            values[key] = std::move(value);
-        } else {
-            return false;
+        if (!report.values.emplace(std::move(key), std::move(value)).second) {
+            drop("the key is repeated (the first entry is kept)");
         }
     }
-    return !first;
+    return report;
 }
 
 void PreferencesStore::EnsureLoaded() {
@@ -149,23 +199,54 @@ void PreferencesStore::EnsureLoaded() {
     }
     loaded_ = true;
     values_.clear();
-    std::error_code ec;
-    if (file_.empty() || !std::filesystem::exists(file_, ec)) {
+    fileBytes_ = Serialize(values_).size();
+    if (file_.empty()) {
         return;
     }
-    std::ifstream in{file_, std::ios::binary};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        Log::Error("Preferences file '" + file_.string() + "' cannot be read; using defaults");
+    runtime::WholeFile::Failure failure{runtime::WholeFile::Failure::None};
+    auto text = runtime::WholeFile::Read(file_, kMaxFileBytes, &failure);
+    if (!text) {
+        using Failure = runtime::WholeFile::Failure;
+        if (failure == Failure::Missing) {
+            return;
+        }
+        std::string kept;
+        if (failure == Failure::TooLarge || failure == Failure::Unreadable) {
+            // Moved aside rather than lost to the next save; a folder or a device is left where it is.
+            std::filesystem::path aside{file_};
+            aside += kDamagedSuffix;
+            std::error_code ec;
+            std::filesystem::rename(file_, aside, ec);
+            kept = ec ? "; it could not be moved aside: " + ec.message() : "; it was moved to '" + aside.string() + "'";
+        }
+        Log::Error("Preferences file cannot be read: " + text.error() + kept + "; using defaults");
         return;
     }
-    if (!Parse(text.str(), values_)) {
-        values_.clear();
-        Log::Error("Preferences file '" + file_.string() + "' is corrupt; using defaults");
-        // The next Save replaces the corrupt file.
+    ParseReport report = Parse(*text);
+    values_ = std::move(report.values);
+    fileBytes_ = Serialize(values_).size();
+    if (!report.dropped.empty()) {
+        KeepDamaged(report, *text);
+        // The next save writes the entries that were kept, so the damage is reported once.
         dirty_ = true;
     }
+}
+
+void PreferencesStore::KeepDamaged(const ParseReport& report, std::string_view text) {
+    std::string reasons;
+    for (std::size_t i = 0; i < report.dropped.size() && i < kMaxNamedDrops; ++i) {
+        reasons += (i == 0 ? "" : "; ") + report.dropped[i];
+    }
+    if (report.dropped.size() > kMaxNamedDrops) {
+        reasons += "; and " + std::to_string(report.dropped.size() - kMaxNamedDrops) + " more lines";
+    }
+    std::filesystem::path aside{file_};
+    aside += kDamagedSuffix;
+    auto written = AtomicFile::Write(aside, text);
+    const std::string kept = written ? "the damaged file is kept as '" + aside.string() + "'"
+                                     : "the damaged file could not be kept: " + written.error();
+    Log::Error("Preferences file '" + file_.string() + "' is damaged: kept " + std::to_string(values_.size()) +
+               " entries, dropped " + reasons + "; " + kept);
 }
 
 const PreferencesStore::Value* PreferencesStore::Find(std::string_view key) {
@@ -174,18 +255,32 @@ const PreferencesStore::Value* PreferencesStore::Find(std::string_view key) {
     return it != values_.end() ? &it->second : nullptr;
 }
 
-void PreferencesStore::Set(std::string_view key, Value value) {
+runtime::Result<void> PreferencesStore::Set(std::string_view key, Value value) {
+    if (auto valid = CheckKey(key); !valid) {
+        return valid;
+    }
+    if (const std::string* text = std::get_if<std::string>(&value); text != nullptr && text->size() > kMaxTextBytes) {
+        return runtime::Error{"the text is longer than " + std::to_string(kMaxTextBytes) + " bytes"};
+    }
     EnsureLoaded();
     auto it = values_.find(key);
+    const std::size_t oldBytes = it != values_.end() ? EntryLine(key, it->second).size() : 0;
+    const std::size_t newBytes = EntryLine(key, value).size();
+    if (fileBytes_ - oldBytes + newBytes > kMaxFileBytes) {
+        return runtime::Error{"the preferences would be larger than the " + std::to_string(kMaxFileBytes) +
+                              " bytes their file may hold"};
+    }
+    fileBytes_ = fileBytes_ - oldBytes + newBytes;
     if (it != values_.end()) {
         if (it->second != value) {
             it->second = std::move(value);
             dirty_ = true;
         }
-        return;
+        return runtime::Ok();
     }
     values_.emplace(std::string{key}, std::move(value));
     dirty_ = true;
+    return runtime::Ok();
 }
 
 bool PreferencesStore::Erase(std::string_view key) {
@@ -194,6 +289,7 @@ bool PreferencesStore::Erase(std::string_view key) {
     if (it == values_.end()) {
         return false;
     }
+    fileBytes_ -= EntryLine(it->first, it->second).size();
     values_.erase(it);
     dirty_ = true;
     return true;
@@ -203,6 +299,7 @@ void PreferencesStore::Clear() {
     EnsureLoaded();
     if (!values_.empty()) {
         values_.clear();
+        fileBytes_ = Serialize(values_).size();
         dirty_ = true;
     }
 }
