@@ -7,7 +7,8 @@ set -euo pipefail
 packages=(
   # toolchain and tests
   g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  # the fuzz build: clang 14 cannot compile libstdc++ 12's ranges; llvm-19 brings the symbolizer
+  clang-19 libclang-rt-19-dev llvm-19
   # libraries
   qt6-base-dev qt6-svg-dev
   libzip-dev zipcmp zipmerge ziptool zlib1g-dev
