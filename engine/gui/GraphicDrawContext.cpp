@@ -1,6 +1,5 @@
 #include "engine/gui/GraphicDrawContext.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -23,17 +22,7 @@ void GraphicDrawContext::Place(const Rect& local, Rect& deviceRect, Rotation2D& 
     }
 }
 
-Rect GraphicDrawContext::DeviceBounds(const Rect& local) const {
-    const Vector2 corners[4]{localToDevice.Apply(local.min()), localToDevice.Apply(Vector2{local.xMax(), local.yMin()}),
-                             localToDevice.Apply(Vector2{local.xMin(), local.yMax()}), localToDevice.Apply(local.max())};
-    Vector2 low{corners[0]};
-    Vector2 high{corners[0]};
-    for (const Vector2& c : corners) {
-        low = Vector2{std::min(low.x, c.x), std::min(low.y, c.y)};
-        high = Vector2{std::max(high.x, c.x), std::max(high.y, c.y)};
-    }
-    return Rect::MinMax(low.x, low.y, high.x, high.y);
-}
+Rect GraphicDrawContext::DeviceBounds(const Rect& local) const { return localToDevice.MapBounds(local); }
 
 float GraphicDrawContext::LocalToDeviceScale() const {
     const Affine2D& m{localToDevice};

@@ -30,21 +30,6 @@ std::shared_ptr<GuiSystem>& Instance() {
     return instance;
 }
 
-// The bounding box on screen of a rectangle of some local space.
-Rect DeviceBounds(const Affine2D& localToDevice, const Rect& local) {
-    const Vector2 corners[4]{localToDevice.Apply(Vector2{local.xMin(), local.yMin()}),
-                             localToDevice.Apply(Vector2{local.xMax(), local.yMin()}),
-                             localToDevice.Apply(Vector2{local.xMin(), local.yMax()}),
-                             localToDevice.Apply(Vector2{local.xMax(), local.yMax()})};
-    Vector2 low{corners[0]};
-    Vector2 high{corners[0]};
-    for (const Vector2& c : corners) {
-        low = Vector2{std::min(low.x, c.x), std::min(low.y, c.y)};
-        high = Vector2{std::max(high.x, c.x), std::max(high.y, c.y)};
-    }
-    return Rect::MinMax(low.x, low.y, high.x, high.y);
-}
-
 }  // namespace
 
 GuiSystem::GuiSystem(Engine& engine)
@@ -71,8 +56,9 @@ void GuiSystem::InstallHooks(const std::shared_ptr<GuiSystem>& self) {
     drawHook_ = engine_.AddFrameHook(FrameHook::Draw, [weak] {
         if (const auto gui{weak.lock()}) {
             gui->BuildDrawList();
-            if (gui->renderer_ != nullptr) {
-                gui->renderer_->Render(gui->drawList_);
+            if (gui->renderer_ != nullptr && gui->DrawListChanged()) {
+                gui->renderer_->Render(gui->drawList_, gui->DrawListDamage(gui->renderer_->textInk()));
+                gui->MarkDrawListPainted();
             }
         }
     });
@@ -216,7 +202,47 @@ void GuiSystem::RunLayout() {
     }
 }
 
+bool GuiSystem::DrawListChanged() {
+    if (latestPainted_) {
+        return false;
+    }
+    if (!paintedValid_) {
+        return true;
+    }
+    if (changedStamp_ != drawStamp_) {
+        changedStamp_ = drawStamp_;
+        changed_ = !DrawListDiff::SameDrawing(painted_, drawList_);
+    }
+    return changed_;
+}
+
+const DamageRegion& GuiSystem::DrawListDamage(TextInkBounds* text) {
+    if (latestPainted_) {
+        damage_.Reset(drawList_.width(), drawList_.height());
+    } else if (!paintedValid_) {
+        damage_.Reset(drawList_.width(), drawList_.height());
+        damage_.AddAll();
+    } else {
+        diff_.Compare(painted_, drawList_, text, damage_);
+    }
+    return damage_;
+}
+
+void GuiSystem::MarkDrawListPainted() { latestPainted_ = true; }
+
+void GuiSystem::InvalidatePaintedDrawList() {
+    latestPainted_ = false;
+    paintedValid_ = false;
+}
+
 void GuiSystem::BuildDrawList() {
+    if (latestPainted_) {
+        // The list on screen becomes the reference; its buffers, and those of
+        // the older list, are kept for the build.
+        std::swap(drawList_, painted_);
+        paintedValid_ = true;
+        latestPainted_ = false;
+    }
     ++drawStamp_;
     drawList_.Reset(screenWidth_, screenHeight_, clearColor_);
     for (Canvas* canvas : SortedRootCanvases()) {
@@ -258,14 +284,14 @@ void GuiSystem::DrawNode(RectTransform& rect, const Rect& parentRect, const Affi
         // Graphics held inside their rectangle and wholly outside the clip
         // (rows of a long list scrolled away) cost nothing.
         const bool clippedAway{graphic->boundedByRect() && drawList_.hasClip() &&
-                               !drawList_.currentClip().Overlaps(DeviceBounds(localToDevice, own))};
+                               !drawList_.currentClip().Overlaps(localToDevice.MapBounds(own))};
         if (!clippedAway) {
             GraphicDrawContext context{drawList_, *this, own, localToDevice, alpha, scaleFactor};
             graphic->Populate(context);
         }
     }
     if (mask != nullptr) {
-        drawList_.PushClipRect(DeviceBounds(canvasToDevice * localToCanvas, own));
+        drawList_.PushClipRect((canvasToDevice * localToCanvas).MapBounds(own));
     }
     for (RectTransform* child : companions.children) {
         DrawNode(*child, own, localToCanvas, alpha, canvasToDevice, scaleFactor);

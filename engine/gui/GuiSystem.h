@@ -13,7 +13,9 @@
 #include "engine/gui/InputState.h"
 #include "engine/gui/RenderLayers.h"
 #include "engine/render/Affine2D.h"
+#include "engine/render/DamageRegion.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/DrawListDiff.h"
 
 namespace engine {
 
@@ -22,12 +24,19 @@ class Engine;
 class PictureCatalog;
 class RectTransform;
 class Renderer;
+class TextInkBounds;
 class TextMeasurer;
 
 // The GUI of one Engine: its canvases, the frame's draw list, input and the
 // host's services (renderer, text measurer, picture catalog). It hooks into
 // the engine's frame: input events (pointer and keys), layout of every canvas,
 // and the draw list, which goes to the renderer when one is set.
+//
+// It also remembers the list the host last painted, so the host can tell an
+// unchanged frame (and skip its paint) and which part of the screen changed
+// (and paint only that). A host that paints drawList() itself calls
+// MarkDrawListPainted() after each paint and InvalidatePaintedDrawList()
+// whenever its target no longer shows that paint.
 //
 // One exists per Engine, made on first use through Current(); a host makes it
 // right after the engine to set its services and screen size. Main thread
@@ -66,6 +75,22 @@ public:
     RenderLayers& renderLayers() { return renderLayers_; }
     const RenderLayers& renderLayersConst() const { return renderLayers_; }
     const DrawList& drawList() const { return drawList_; }
+
+    // Whether the latest draw list paints differently from the one last
+    // marked painted (always, when none is). Exact: false only when every
+    // pixel would come out the same.
+    bool DrawListChanged();
+    // Where the latest draw list paints differently from the one last
+    // marked painted: empty when unchanged, the whole screen when nothing was
+    // painted yet or the screen size changed. `text` says where texts put
+    // their ink (the renderer's textInk()); without it a changed text
+    // damages the whole screen. Valid until the next call.
+    const DamageRegion& DrawListDamage(TextInkBounds* text);
+    // The host painted the latest draw list (whole or its damage).
+    void MarkDrawListPainted();
+    // The host's target lost what it showed (new or resized target, painted
+    // over): the next damage is the whole screen.
+    void InvalidatePaintedDrawList();
 
     // The frame's phases; the engine calls them through its frame hooks. Tests
     // and benchmarks may call them directly.
@@ -118,6 +143,15 @@ private:
     mutable std::vector<Canvas*> sorted_;
     DrawList drawList_;
     std::uint64_t drawStamp_{0};
+    // The list last painted. Marking the latest one painted only sets a
+    // flag; the next build swaps the two lists, so no list is copied.
+    DrawList painted_;
+    bool paintedValid_{false};
+    bool latestPainted_{false};
+    std::uint64_t changedStamp_{0};
+    bool changed_{true};
+    DrawListDiff diff_;
+    DamageRegion damage_;
     std::set<std::string, std::less<>> missingPictures_;
     std::set<std::string, std::less<>> missingFonts_;
 };

@@ -148,22 +148,14 @@ Canvas* RectTransform::rootCanvas() const {
 }
 
 Rect RectTransform::ScreenRect() const {
-    Vector2 corners[4];
-    GetWorldCorners(corners);
+    // The corners' bounding box in canvas space, then the canvas scale with y
+    // turned to point down; the second step keeps the box axis-aligned.
+    const Rect bounds{LocalToCanvas().MapBounds(rect())};
     const Canvas* canvas{rootCanvas()};
     const float scale{canvas != nullptr ? canvas->scaleFactor() : 1.0F};
     const float screenHeight{canvas != nullptr ? canvas->pixelHeight() : 0.0F};
-    float left{corners[0].x};
-    float right{corners[0].x};
-    float bottom{corners[0].y};
-    float top{corners[0].y};
-    for (const Vector2& c : corners) {
-        left = std::min(left, c.x);
-        right = std::max(right, c.x);
-        bottom = std::min(bottom, c.y);
-        top = std::max(top, c.y);
-    }
-    return Rect::MinMax(left * scale, screenHeight - top * scale, right * scale, screenHeight - bottom * scale);
+    return Rect::MinMax(bounds.xMin() * scale, screenHeight - bounds.yMax() * scale, bounds.xMax() * scale,
+                        screenHeight - bounds.yMin() * scale);
 }
 
 namespace {

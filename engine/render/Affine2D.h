@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "engine/render/Rect.h"
 #include "engine/render/Vector2.h"
 
 namespace engine {
@@ -41,6 +43,18 @@ struct Affine2D {
 
     constexpr Vector2 Apply(const Vector2& p) const { return Vector2{a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     constexpr Vector2 ApplyVector(const Vector2& v) const { return Vector2{a * v.x + c * v.y, b * v.x + d * v.y}; }
+
+    // The smallest axis-aligned rectangle holding the image of `r`'s four
+    // corners: where a rotated or mirrored rectangle lands.
+    constexpr Rect MapBounds(const Rect& r) const {
+        const Vector2 p0{Apply(Vector2{r.xMin(), r.yMin()})};
+        const Vector2 p1{Apply(Vector2{r.xMax(), r.yMin()})};
+        const Vector2 p2{Apply(Vector2{r.xMin(), r.yMax()})};
+        const Vector2 p3{Apply(Vector2{r.xMax(), r.yMax()})};
+        return Rect::MinMax(
+            std::min(std::min(p0.x, p1.x), std::min(p2.x, p3.x)), std::min(std::min(p0.y, p1.y), std::min(p2.y, p3.y)),
+            std::max(std::max(p0.x, p1.x), std::max(p2.x, p3.x)), std::max(std::max(p0.y, p1.y), std::max(p2.y, p3.y)));
+    }
 
     constexpr float Determinant() const { return a * d - b * c; }
     // The inverse; a singular transform (a scale of zero) yields nothing usable,
