@@ -38,7 +38,11 @@ void Write(std::shared_ptr<T> Handles::*field, std::shared_ptr<T> value) {
     handles.*field = std::move(value);
 }
 
-std::string Text(const platform::JavaString& text) { return text.value_or(std::string{}); }
+// The text inside a Java string, without a copy; a null string reads as "".
+const std::string& Text(const platform::JavaString& text) {
+    static const std::string empty;
+    return text ? *text : empty;
+}
 
 }  // namespace
 

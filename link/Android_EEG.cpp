@@ -8,7 +8,11 @@ namespace HBX_SDK_ANDROID {
 
 namespace {
 
-std::string Text(const platform::JavaString& text) { return text.value_or(std::string{}); }
+// The text inside a Java string, without a copy; a null string reads as "".
+const std::string& Text(const platform::JavaString& text) {
+    static const std::string empty;
+    return text ? *text : empty;
+}
 
 // Reads the payload's "data" field. A null payload or a null field cannot be read:
 // it is logged and the callback ends, so the listener keeps its last good values.
@@ -136,8 +140,9 @@ void Android_EEG::EEGDelegateInterface::EEG_GetBattery(const platform::JavaStrin
     EEGController::getInstance()->EEG_GetBattery(Text(battery));
 }
 
-// The band payloads are copied into the controller's own matrices, so they are
-// read in place; every other array is handed on as a new array.
+// Every array is read in place and handed on as a view for the call: the band
+// payloads are copied into the controller's own matrices, and a listener that
+// keeps any other array copies it.
 void Android_EEG::EEGDelegateInterface::EEG_GetABDT(FloatArray payload) {
     if (const auto* data = ReadData(payload, "EEG_GetABDT")) {
         EEGController::getInstance()->EEG_GetABDT(*data);

@@ -11,9 +11,9 @@ namespace HBX_SDK_ANDROID {
 // The EEG controller's plugin calls (static), made through the plugin object that
 // Android_BLE holds; each does nothing without it. Its two nested classes are the
 // plugin's data callback interfaces as the link implements them: they take each
-// payload out of its Java form (a null text becomes "", an array is read from the
-// payload's "data" field) and hand it to the shared EEG controller, on the
-// plugin's thread.
+// payload out of its Java form (a null text becomes "", an array is read in place
+// from the payload's "data" field) and hand it to the shared EEG controller, on
+// the plugin's thread, without copying it.
 class Android_EEG {
 public:
     class EEGDelegateInterface final : public platform::EEGDelegateInterface {

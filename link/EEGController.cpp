@@ -1,7 +1,7 @@
 #include "link/EEGController.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <optional>
 
 #include "engine/core/Log.h"
@@ -9,6 +9,8 @@
 #include "link/EEGConstants.h"
 #include "link/LinkClock.h"
 #include "runtime/Format.h"
+#include "runtime/NumberParse.h"
+#include "runtime/Strings.h"
 
 namespace HBX_SDK_ANDROID {
 
@@ -26,30 +28,24 @@ SharedController& Shared() {
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+constexpr std::size_t kMageneValues{4};
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) {
-        text.remove_prefix(1);
+// Speed, distance, total distance and cadence, joined by ">"; each part is trimmed
+// and read with the invariant number rules. Parts after the fourth are not read.
+std::optional<std::array<float, kMageneValues>> ParseMagene(std::string_view text) {
+    std::array<float, kMageneValues> values{};
+    std::string_view rest{text};
+    for (std::size_t i{0}; i < kMageneValues; ++i) {
+        const std::size_t cut = rest.find('>');
+        if (cut == std::string_view::npos && i + 1 < kMageneValues) {
+            return std::nullopt;
+        }
+        if (!runtime::TryParseFloat(runtime::TrimView(rest.substr(0, cut)), values[i])) {
+            return std::nullopt;
+        }
+        rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
     }
-    while (!text.empty() && IsSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// A float in the invariant form ("12.5", "-3", "1e3"); nothing else may follow.
-std::optional<float> ParseFloat(std::string_view text) {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    float value{0.0f};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
+    return values;
 }
 
 }  // namespace
@@ -213,30 +209,34 @@ void EEGController::EEG_GetABDTNorm(std::span<const float> data) {
     DeliverMatrix("EEG_GetABDTNorm", parseABDTNorm, data, btABDTNormValueDelegate);
 }
 
-void EEGController::EEG_GetRawData(std::vector<int> data) {
-    btRawValueDelegate.Invoke(std::move(data));
+void EEGController::EEG_GetRawData(std::span<const int> data) {
+    btRawValueDelegate.Invoke(data);
     engine::Log::Info("VessaDLL: EEG_GetData()");
 }
 
-void EEGController::EEG_GetRawDataFloat(std::vector<float> data) {
-    btRawValueFloatDelegate.Invoke(std::move(data));
+void EEGController::EEG_GetRawDataFloat(std::span<const float> data) {
+    btRawValueFloatDelegate.Invoke(data);
     engine::Log::Info("VessaDLL: EEG_GetDataFloat()");
 }
 
-void EEGController::EEG_GetRawData200ms(std::vector<float> data) {
+void EEGController::EEG_GetRawData200ms(std::span<const float> data) {
     const std::int64_t nowTicks = LinkClock::Local(LinkClock::Now()).Ticks();
     const std::int64_t previousTicks = lastCalled200msTicks.exchange(nowTicks);
     const double diff = static_cast<double>(nowTicks - previousTicks) / 10000.0;
-    btRawValue200msDelegate.Invoke(std::move(data));
-    engine::Log::Info(runtime::Format("VessaDLL: EEG_GetData200ms() diff={0}", diff));
+    btRawValue200msDelegate.Invoke(data);
+    // Five blocks a second: the line is written into a buffer each plugin thread keeps.
+    thread_local std::string line;
+    line.clear();
+    runtime::FormatTo(line, "VessaDLL: EEG_GetData200ms() diff={0}", diff);
+    engine::Log::Info(line);
 }
 
-void EEGController::EEG_GetFilteredData(std::vector<float> data) {
-    btFilteredValueFloatDelegate.Invoke(std::move(data));
+void EEGController::EEG_GetFilteredData(std::span<const float> data) {
+    btFilteredValueFloatDelegate.Invoke(data);
     engine::Log::Info("VessaDLL: EEG_GetFilteredData()");
 }
 
-void EEGController::EEG_ChannelStatus(std::vector<bool> data) {
+void EEGController::EEG_ChannelStatus(const std::vector<bool>& data) {
     // The line needs four values; a shorter payload goes on without it and the
     // listener, which checks the length, decides.
     if (data.size() >= 4) {
@@ -244,44 +244,36 @@ void EEGController::EEG_ChannelStatus(std::vector<bool> data) {
                                           static_cast<bool>(data[1]), static_cast<bool>(data[2]),
                                           static_cast<bool>(data[3])));
     }
-    btChannelOkDelegate.Invoke(std::move(data));
+    btChannelOkDelegate.Invoke(data);
 }
 
-void EEGController::EEG_GetImpedance(std::vector<float> data) {
+void EEGController::EEG_GetImpedance(std::span<const float> data) {
     engine::Log::Info(std::string{"btEEGImpedanceDelegate == null:"} + BoolText(btEEGImpedanceDelegate.IsEmpty()));
-    btEEGImpedanceDelegate.Invoke(std::move(data));
+    btEEGImpedanceDelegate.Invoke(data);
     engine::Log::Info("VessaDLL: btEEGImpedanceDelegate()");
 }
 
-void EEGController::EEG_GetCalibrationParameters(std::vector<float> data) {
-    std::optional<std::string> line;
+void EEGController::EEG_GetCalibrationParameters(std::span<const float> data) {
+    btCalibrationParametersDelegate.Invoke(data);
     if (data.size() >= 3) {
-        line = runtime::Format("VessaDLL: EEG_GetCalibrationParameters() Xgain={0} Ygain={1} Zgain={2}", data[0],
-                               data[1], data[2]);
-    }
-    btCalibrationParametersDelegate.Invoke(std::move(data));
-    if (line) {
-        engine::Log::Info(*line);
+        engine::Log::Info(runtime::Format("VessaDLL: EEG_GetCalibrationParameters() Xgain={0} Ygain={1} Zgain={2}",
+                                          data[0], data[1], data[2]));
     }
 }
 
-void EEGController::GetSPO2AndHeartRate(std::vector<int> data) {
-    std::optional<std::string> line;
+void EEGController::GetSPO2AndHeartRate(std::span<const int> data) {
+    btSPO2AndHeartRateDelegate.Invoke(data);
     if (data.size() >= 2) {
-        line = runtime::Format("VessaDLL: GetSPO2AndHeartRate() SPO2={0} HeartRate={1}", data[0], data[1]);
-    }
-    btSPO2AndHeartRateDelegate.Invoke(std::move(data));
-    if (line) {
-        engine::Log::Info(*line);
+        engine::Log::Info(runtime::Format("VessaDLL: GetSPO2AndHeartRate() SPO2={0} HeartRate={1}", data[0], data[1]));
     }
 }
 
-void EEGController::PPG_GetRawData(std::vector<int> data) {
-    btPPGValueDelegate.Invoke(std::move(data));
+void EEGController::PPG_GetRawData(std::span<const int> data) {
+    btPPGValueDelegate.Invoke(data);
     engine::Log::Info("VessaDLL: PPG_GetData()");
 }
 
-void EEGController::EEG_GetAccXYZ(std::vector<float> data) { btAccValueDelegate.Invoke(std::move(data)); }
+void EEGController::EEG_GetAccXYZ(std::span<const float> data) { btAccValueDelegate.Invoke(data); }
 
 void EEGController::EEG_GetEnvironmentData(const std::string& text) { btEnvironmentDataDelegate.Invoke(text); }
 
@@ -322,29 +314,12 @@ void EEGController::GetKelvaraVersion(const std::string& text) {
 
 void EEGController::MAG_Data(const std::string& text) {
     engine::Log::Info(runtime::Format("HBX DLL: Received Magene data: {0}", text));
-    // Speed, distance, total distance and cadence, joined by ">". Parts after the
-    // fourth are not read.
-    std::vector<float> values;
-    values.reserve(4);
-    std::string_view rest{text};
-    while (values.size() < 4) {
-        const std::size_t cut = rest.find('>');
-        const std::optional<float> value = ParseFloat(rest.substr(0, cut));
-        if (!value) {
-            engine::Log::Warning("HBX DLL: Magene data does not hold four numbers, ignored: " + text);
-            return;
-        }
-        values.push_back(*value);
-        if (cut == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(cut + 1);
-    }
-    if (values.size() < 4) {
+    const auto values = ParseMagene(text);
+    if (!values) {
         engine::Log::Warning("HBX DLL: Magene data does not hold four numbers, ignored: " + text);
         return;
     }
-    btMageneDataDelegate.Invoke(std::move(values));
+    btMageneDataDelegate.Invoke(std::span<const float>{*values});
 }
 
 }  // namespace HBX_SDK_ANDROID

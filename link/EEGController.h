@@ -15,18 +15,21 @@
 namespace HBX_SDK_ANDROID {
 
 // Callback types of the link. Each data kind has one listener slot of one of these
-// types; a listener runs on the plugin thread that delivered the data. Arrays other
-// than the band matrices are new per call and handed over by value, so a listener
-// may keep them; the band matrices belong to the EEG controller and are refilled
-// on every update, so a listener that keeps their values copies them.
+// types; a listener runs on the plugin thread that delivered the data. Arrays are
+// handed over as views of the plugin's payload, valid for the call: the EEG blocks
+// reach their listener without a copy or an allocation, and a listener that keeps
+// values copies them (the manager copies each block into a buffer of its own). The
+// band matrices belong to the EEG controller and are refilled on every update, so
+// they too are copied by a listener that keeps them.
 using EEGStringCallBack = std::function<void(const std::string&)>;
 using EEGDoubleStringCallBack = std::function<void(const std::string&, const std::string&)>;
 using btBoolCallback = std::function<void(bool)>;
 using btFloatCallback = std::function<void(float)>;
 using btIntCallback = std::function<void(int)>;
-using btFloatArrayCallback = std::function<void(std::vector<float>)>;
-using btIntArrayCallback = std::function<void(std::vector<int>)>;
-using btBoolArrayCallback = std::function<void(std::vector<bool>)>;
+using btFloatArrayCallback = std::function<void(std::span<const float>)>;
+using btIntArrayCallback = std::function<void(std::span<const int>)>;
+// A Java boolean array arrives as a vector of bool, which has no contiguous view.
+using btBoolArrayCallback = std::function<void(const std::vector<bool>&)>;
 using btFloat2DArrayCallback = std::function<void(const Float2DArray&)>;
 
 // The data half of the headband link: sends the data commands to the plugin and
@@ -104,16 +107,16 @@ public:
     void EEG_GetABDT(std::span<const float> data);
     void EEG_GetABDTRaw(std::span<const float> data);
     void EEG_GetABDTNorm(std::span<const float> data);
-    void EEG_GetRawData(std::vector<int> data);
-    void EEG_GetRawDataFloat(std::vector<float> data);
-    void EEG_GetRawData200ms(std::vector<float> data);
-    void EEG_GetFilteredData(std::vector<float> data);
-    void EEG_ChannelStatus(std::vector<bool> data);
-    void EEG_GetImpedance(std::vector<float> data);
-    void EEG_GetCalibrationParameters(std::vector<float> data);
-    void GetSPO2AndHeartRate(std::vector<int> data);
-    void PPG_GetRawData(std::vector<int> data);
-    void EEG_GetAccXYZ(std::vector<float> data);
+    void EEG_GetRawData(std::span<const int> data);
+    void EEG_GetRawDataFloat(std::span<const float> data);
+    void EEG_GetRawData200ms(std::span<const float> data);
+    void EEG_GetFilteredData(std::span<const float> data);
+    void EEG_ChannelStatus(const std::vector<bool>& data);
+    void EEG_GetImpedance(std::span<const float> data);
+    void EEG_GetCalibrationParameters(std::span<const float> data);
+    void GetSPO2AndHeartRate(std::span<const int> data);
+    void PPG_GetRawData(std::span<const int> data);
+    void EEG_GetAccXYZ(std::span<const float> data);
     void EEG_GetEnvironmentData(const std::string& text);
     void EEG_GetDirection(const std::string& text);
     void commandACK(const std::string& text);

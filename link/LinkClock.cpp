@@ -1,20 +1,24 @@
 #include "link/LinkClock.h"
 
+#include <atomic>
 #include <mutex>
 
+#include "engine/core/Log.h"
 #include "engine/core/SystemWallClock.h"
 
 namespace HBX_SDK_ANDROID {
 
 namespace {
 
-struct ClockSource {
+struct ClockHolder {
     std::mutex mutex;
-    std::function<LinkClock::Reading()> source;
+    std::shared_ptr<const engine::WallClock> clock;
+    // Set once the missing clock has been reported; cleared when a clock is given.
+    std::atomic<bool> reported{false};
 };
 
-ClockSource& Source() {
-    static ClockSource holder;
+ClockHolder& Holder() {
+    static ClockHolder holder;
     return holder;
 }
 
@@ -28,31 +32,48 @@ LinkClock::Reading Read(const engine::WallClock& clock) {
 }  // namespace
 
 LinkClock::Reading LinkClock::Now() {
-    std::function<Reading()> source;
+    ClockHolder& holder = Holder();
+    std::shared_ptr<const engine::WallClock> clock;
     {
-        ClockSource& holder = Source();
         std::lock_guard lock{holder.mutex};
-        source = holder.source;
+        clock = holder.clock;
     }
-    if (source) {
-        return source();
+    if (clock) {
+        return Read(*clock);
     }
-    static const engine::SystemWallClock systemClock;
-    return Read(systemClock);
-}
-
-void LinkClock::SetSource(std::function<Reading()> source) {
-    ClockSource& holder = Source();
-    std::lock_guard lock{holder.mutex};
-    holder.source = std::move(source);
+    if (!holder.reported.exchange(true)) {
+        engine::Log::Warning(kNoClockWarning);
+    }
+    return Read(SystemClockFallback());
 }
 
 void LinkClock::UseWallClock(std::shared_ptr<const engine::WallClock> clock) {
-    if (!clock) {
-        SetSource({});
-        return;
+    ClockHolder& holder = Holder();
+    const bool given{clock != nullptr};
+    {
+        std::lock_guard lock{holder.mutex};
+        holder.clock = std::move(clock);
     }
-    SetSource([clock = std::move(clock)] { return Read(*clock); });
+    if (given) {
+        holder.reported.store(false);
+    }
+}
+
+bool LinkClock::HasWallClock() {
+    ClockHolder& holder = Holder();
+    std::lock_guard lock{holder.mutex};
+    return holder.clock != nullptr;
+}
+
+bool LinkClock::Uses(const engine::WallClock& clock) {
+    ClockHolder& holder = Holder();
+    std::lock_guard lock{holder.mutex};
+    return holder.clock.get() == &clock;
+}
+
+const engine::WallClock& LinkClock::SystemClockFallback() {
+    static const engine::SystemWallClock systemClock;
+    return systemClock;
 }
 
 runtime::DateTime LinkClock::Local(const Reading& reading) {

@@ -30,13 +30,9 @@ std::size_t CallbackReceiver::PendingEventCount() const {
     return events.size();
 }
 
-void CallbackReceiver::Start() {
-    started_by.store(CurrentThreadId(), std::memory_order_release);
-}
+void CallbackReceiver::Start() { started_by.store(CurrentThreadId(), std::memory_order_release); }
 
-void CallbackReceiver::Update() {
-    DrainEvents();
-}
+void CallbackReceiver::Update() { DrainEvents(); }
 
 void CallbackReceiver::DrainEvents() {
     if (SeparateThread()) {
@@ -46,8 +42,7 @@ void CallbackReceiver::DrainEvents() {
     while (!events.empty()) {
         // The record leaves the list before it runs, so a call that fails is
         // never run twice.
-        CallbackEvent event{std::move(events.front())};
-        events.pop_front();
+        CallbackEvent event{events.pop_front()};
         try {
             event.Invoke();
         } catch (const std::exception& e) {

@@ -2,12 +2,45 @@
 
 #include <any>
 #include <atomic>
-#include <deque>
 #include <mutex>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "manager/CallbackEvent.h"
+#include "manager/CallbackEventQueue.h"
+
+namespace callbackreceiver_detail {
+
+template <class T>
+inline constexpr bool kIsView = false;
+template <class T, std::size_t N>
+inline constexpr bool kIsView<std::span<T, N>> = true;
+template <class C, class Traits>
+inline constexpr bool kIsView<std::basic_string_view<C, Traits>> = true;
+
+template <class Handler>
+struct MainThreadHandler;
+
+// A handler `void Receiver::Name(Params...)`: the queued record keeps a copy of
+// every argument in the handler's own parameter type.
+template <class R, class... P>
+struct MainThreadHandler<void (R::*)(P...)> {
+    using Receiver = R;
+
+    template <void (R::*Handler)(P...), class... Args>
+    static CallbackEvent Record(R* receiver, Args&&... args) {
+        static_assert((!kIsView<std::decay_t<P>> && ...),
+                      "a view would outlive what it views in the queue: the handler takes owning values");
+        return CallbackEvent::Of([receiver](std::decay_t<P>... values) { (receiver->*Handler)(std::move(values)...); },
+                                 std::decay_t<P>(std::forward<Args>(args))...);
+    }
+};
+
+}  // namespace callbackreceiver_detail
 
 // A component that carries calls from any thread onto the main thread. A
 // handler that finds itself on another thread (SeparateThread) puts a record
@@ -33,6 +66,28 @@ public:
     void QueueInvoke(CallbackEvent::Method method, std::vector<std::any> args);
     void QueueInvoke(CallbackEvent event);
 
+    // The opening step of a handler that must run on the main thread. On any
+    // other thread it queues a call of `Handler` on this receiver with copies of
+    // `args` and answers true, and the handler returns; on the main thread it
+    // answers false and the handler goes on with its work:
+    //
+    //     void HBX_Manager::GetBTStatus(bool status) {
+    //         if (DeferToMainThread<&HBX_Manager::GetBTStatus>(status)) {
+    //             return;
+    //         }
+    //         ...
+    template <auto Handler, class... Args>
+    bool DeferToMainThread(Args&&... args) {
+        if (!SeparateThread()) {
+            return false;
+        }
+        using Traits = callbackreceiver_detail::MainThreadHandler<decltype(Handler)>;
+        static_assert(std::is_base_of_v<CallbackReceiver, typename Traits::Receiver>);
+        auto* receiver = static_cast<typename Traits::Receiver*>(this);
+        QueueInvoke(Traits::template Record<Handler>(receiver, std::forward<Args>(args)...));
+        return true;
+    }
+
     // Number of calls waiting; for tests and diagnostics.
     std::size_t PendingEventCount() const;
 
@@ -50,6 +105,6 @@ protected:
 
     // Identifier of the thread that ran the first frame; -1 until then.
     std::atomic<int> started_by{-1};
-    std::deque<CallbackEvent> events;
+    CallbackEventQueue events;
     mutable std::recursive_mutex eventlock;
 };

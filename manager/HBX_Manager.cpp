@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "engine/core/BoundMethod.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/TaskWaits.h"
 #include "engine/core/Time.h"
 #include "manager/HBX_BLE.h"
 #include "manager/HBX_EEG.h"
+#include "platform/android/BluetoothAdapter.h"
 #include "platform/common/PlatformServices.h"
 #include "runtime/Format.h"
 #include "runtime/NumberFormat.h"
@@ -20,9 +22,7 @@ namespace {
 constexpr const char* kConnected{"Connected"};
 constexpr const char* kConnecting{"Connecting"};
 
-bool Contains(const std::string& text, std::string_view part) {
-    return text.find(part) != std::string::npos;
-}
+bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
 std::string AddressPart(const std::string& identifier) {
     return runtime::Trim(std::string_view{identifier}.substr(0, identifier.find('_')));
@@ -36,6 +36,7 @@ void HBX_Manager::Awake() {
         return;  // a second manager: its object is gone already
     }
     lastClear = Now();
+    linkClock.Share(engine::Engine::Current().wallClock());
 }
 
 void HBX_Manager::OnDestroy() {
@@ -52,13 +53,12 @@ void HBX_Manager::OnDestroy() {
                                                            true);
         }
         Shutdown();
+        linkClock.Withdraw();
         engine::PersistentSingleton<HBX_Manager>::Release(this);
     }
 }
 
-double HBX_Manager::Now() const {
-    return engine::Time::realtimeSinceStartupAsDouble();
-}
+double HBX_Manager::Now() const { return engine::Time::realtimeSinceStartupAsDouble(); }
 
 void HBX_Manager::Start() {
     CallbackReceiver::Start();
@@ -67,20 +67,28 @@ void HBX_Manager::Start() {
     Init();
 }
 
-void HBX_Manager::Init() {
-    if (!platform::PlatformServices::Permissions().HasUserAuthorizedPermission(kLocationPermission)) {
-        engine::Log::Warning("HBX Init skipped: the location permission is not granted");
-        return;
+bool HBX_Manager::Init() {
+    if (linkStarted) {
+        return true;
     }
-    if (bIsInitCompleted) {
-        return;
-    }
+    const char* skipped{nullptr};
     HBX_BLE* ble{HBX_BLE::instance()};
     HBX_EEG* eeg{HBX_EEG::instance()};
-    if (ble == nullptr || eeg == nullptr) {
-        engine::Log::Error("HBX Init skipped: the BLE and EEG facades are missing");
-        return;
+    if (!platform::PlatformServices::Permissions().HasUserAuthorizedPermission(kLocationPermission)) {
+        skipped = "HBX Init skipped: the location permission is not granted";
+    } else if (ble == nullptr || eeg == nullptr) {
+        skipped = "HBX Init skipped: the BLE and EEG facades are missing";
     }
+    if (skipped != nullptr) {
+        // Init is tried again every frame, so that the link starts once the
+        // permission is given; the reason is logged once.
+        if (!initSkipLogged) {
+            engine::Log::Warning(skipped);
+            initSkipLogged = true;
+        }
+        return false;
+    }
+    linkStarted = true;
     using M = HBX_Manager;
     const auto bind = [this](auto method) { return gate.Wrap(engine::Bind(this, method)); };
 
@@ -115,11 +123,26 @@ void HBX_Manager::Init() {
     eeg->assignKelvaraVersionDelegate(bind(&M::grabKelvaraVersion));
     eeg->assignFilteredDataDelegate(bind(&M::grabFilteredEEG));
 
-    SetScanning(true);
+    // The plugin reports the Bluetooth state only once it has started, after
+    // this first scan request; the phone's adapter knows it now. With
+    // Bluetooth off, scanning starts when the plugin reports it switched on.
+    if (!btStatusFetched) {
+        const auto adapter = platform::BluetoothAdapter::Current();
+        bluetoothStatus = adapter != nullptr && adapter->isEnabled();
+    }
+    if (bluetoothStatus) {
+        SetScanning(true);
+    } else {
+        engine::Log::Info("HBX Bluetooth is off: scanning waits until it is switched on");
+    }
+    return true;
 }
 
 void HBX_Manager::Update() {
     CallbackReceiver::Update();
+    if (!linkStarted) {
+        Init();
+    }
     if (bIsScanning && Now() - lastClear > kPeriodSeconds) {
         // Devices that keep advertising reappear; the list never holds a
         // device unseen for long.
@@ -136,8 +159,7 @@ void HBX_Manager::Update() {
 }
 
 void HBX_Manager::InitComplete() {
-    if (SeparateThread()) {
-        QueueInvoke(CallbackEvent::Of([this] { InitComplete(); }));
+    if (DeferToMainThread<&HBX_Manager::InitComplete>()) {
         return;
     }
     bIsScanning = true;
@@ -148,15 +170,7 @@ void HBX_Manager::InitComplete() {
     bPpgStarted = false;
     connectionState = 0;
     connectionStatus.Store("");
-    for (auto& v : eegImpedanceValues) {
-        v.store(0.0F);
-    }
-    for (auto& v : mentalStateData) {
-        v.store(0.0F);
-    }
-    for (auto& v : frequencyBandData) {
-        v.store(0.0F);
-    }
+    data.ZeroForInit();
     ClearList();
     bIsInitCompleted = true;
     if (auto* ble = HBX_BLE::instance()) {
@@ -216,9 +230,7 @@ bool HBX_Manager::IsKelvara2Detected() const {
 }
 
 void HBX_Manager::FoundAvailableDevice(const std::string& address, const std::string& name) {
-    if (SeparateThread()) {
-        QueueInvoke(CallbackEvent::Of([this](std::string a, std::string n) { FoundAvailableDevice(a, n); }, address,
-                                      name));
+    if (DeferToMainThread<&HBX_Manager::FoundAvailableDevice>(address, name)) {
         return;
     }
     if (Contains(name, "2")) {
@@ -238,18 +250,28 @@ void HBX_Manager::FoundAvailableDevice(const std::string& address, const std::st
 }
 
 void HBX_Manager::GetBTStatus(bool status) {
-    if (SeparateThread()) {
-        QueueInvoke(CallbackEvent::Of([this](bool s) { GetBTStatus(s); }, status));
+    if (DeferToMainThread<&HBX_Manager::GetBTStatus>(status)) {
         return;
     }
     btStatusFetched = true;
     engine::Log::Info("HBX BT setting changed: " + runtime::ToString(status));
     bluetoothStatus = status;
-    ClearList();
-    if (!status) {
+    if (status) {
+        ClearList();
+    } else {
+        // Without Bluetooth nothing is in range, not even a band that was
+        // being connected, so the list empties whatever the connection state.
+        listAvailableDevices.clear();
+        if (auto* ble = HBX_BLE::instance()) {
+            ble->clearList();
+        }
         bluetoothTurnedOffCallback.Invoke();
     }
-    SetScanning(status);
+    // Scanning follows the switch; when it already does (the first scan was
+    // asked for knowing the adapter's state), there is nothing to change.
+    if (status != bIsScanning) {
+        SetScanning(status);
+    }
 }
 
 bool HBX_Manager::ConnectKV(const std::string& address) {
@@ -257,6 +279,12 @@ bool HBX_Manager::ConnectKV(const std::string& address) {
     connectionBrokenAlready = false;
     connectionFailedAlready = false;
     engine::Log::Info("HBX ConnectKV " + address);
+    if (!linkStarted) {
+        // Without a started link nobody would ever answer the attempt, and the
+        // link status would read "Connecting" for the rest of the run.
+        engine::Log::Warning("HBX Can't start connect: the link is not started (location permission not granted)");
+        return false;
+    }
     HBX_BLE* ble{HBX_BLE::instance()};
     using M = HBX_Manager;
     const bool accepted =
@@ -282,8 +310,7 @@ void HBX_Manager::GetDeviceStatus(const std::string& status) {
 }
 
 void HBX_Manager::ConnectionSucceed(const std::string& address) {
-    if (SeparateThread()) {
-        QueueInvoke(CallbackEvent::Of([this](std::string a) { ConnectionSucceed(a); }, address));
+    if (DeferToMainThread<&HBX_Manager::ConnectionSucceed>(address)) {
         return;
     }
     if (connectionSucceedCalledAlready) {
@@ -302,14 +329,18 @@ void HBX_Manager::ConnectionSucceed(const std::string& address) {
 
 engine::Task HBX_Manager::PullMCUID() {
     co_await engine::Seconds(1.0);
-    if (connectionStatus.Load() != kConnected) {
+    if (!ConnectionStatusIs(kConnected)) {
         co_return;
     }
-    while (!addressConnectingKV.Load().empty() && mcuid.Load().empty()) {
+    const auto waiting = [this] {
+        return !addressConnectingKV.Read([](const std::string& a) { return a.empty(); }) &&
+               mcuid.Read([](const std::string& id) { return id.empty(); });
+    };
+    while (waiting()) {
         co_await engine::NextFrame();
         const std::string connecting{addressConnectingKV.Load()};
         std::string id;
-        if (Contains(version.Load(), "1")) {
+        if (version.Read([](const std::string& v) { return Contains(v, "1"); })) {
             // A first-generation headband: the plugin reads the device ID.
             HBX_BLE* ble{HBX_BLE::instance()};
             id = ble != nullptr ? ble->getMCUID(connecting).value_or("") : "";
@@ -321,25 +352,23 @@ engine::Task HBX_Manager::PullMCUID() {
         } else {
             connectionState = 4;
         }
-        mcuid.Store(id);
         engine::Log::Info("HBX Pull mcuid: " + id);
-        if (connectionStatus.Load() != kConnected) {
+        mcuid.Store(std::move(id));
+        if (!ConnectionStatusIs(kConnected)) {
             co_return;
         }
     }
 }
 
 void HBX_Manager::ConnectionBroken(const std::string& address) {
-    if (SeparateThread()) {
-        QueueInvoke(CallbackEvent::Of([this](std::string a) { ConnectionBroken(a); }, address));
+    if (DeferToMainThread<&HBX_Manager::ConnectionBroken>(address)) {
         return;
     }
     ConnectionLost(address, true);
 }
 
 void HBX_Manager::ConnectionFailed(const std::string& address) {
-    if (SeparateThread()) {
-        QueueInvoke(CallbackEvent::Of([this](std::string a) { ConnectionFailed(a); }, address));
+    if (DeferToMainThread<&HBX_Manager::ConnectionFailed>(address)) {
         return;
     }
     ConnectionLost(address, false);
@@ -359,6 +388,9 @@ void HBX_Manager::ConnectionLost(const std::string& address, bool broken) {
     }
     bEegStarted = false;
     bPpgStarted = false;
+    // The other cached values stay until new ones arrive, but a band that is
+    // gone touches no skin: a contact check must not show the last contacts.
+    data.ClearChannelStatus();
     ClearList();
     connectionStatus.Store("");
     (broken ? connectionBrokenCallback : connectionFailedCallback).Invoke();
@@ -383,6 +415,7 @@ void HBX_Manager::DisconnectKV() {
             ble->disconnectBT(first);
         }
         connectedKVAddresses.erase(connectedKVAddresses.begin());
+        data.ClearChannelStatus();
         return;
     }
     const std::string connecting{addressConnectingKV.Load()};
@@ -390,28 +423,31 @@ void HBX_Manager::DisconnectKV() {
         if (ble != nullptr) {
             ble->disconnectBT(connecting);
         }
+        data.ClearChannelStatus();
         connectionFailedCallback.Invoke();
     }
 }
 
+bool HBX_Manager::ConnectionStatusIs(std::string_view status) const {
+    return connectionStatus.Read([status](const std::string& current) { return current == status; });
+}
+
 int HBX_Manager::GetConnectionState() {
-    const std::string status{connectionStatus.Load()};
-    int state{0};
-    if (status == kConnecting) {
-        state = 1;
-    } else if (status == kConnected) {
-        if (connectedKVAddresses.empty()) {
-            state = 2;
-        } else {
-            state = mcuid.Load().empty() ? 3 : 4;
-        }
+    // One look at the status under its lock, without a copy: screens ask every frame.
+    const int linkState = connectionStatus.Read([](const std::string& status) {
+        return status == kConnecting ? 1 : status == kConnected ? 2 : 0;
+    });
+    int state{linkState};
+    if (linkState == 2 && !connectedKVAddresses.empty()) {
+        state = mcuid.Read([](const std::string& id) { return id.empty(); }) ? 3 : 4;
     }
     connectionState = state;
     return state;
 }
 
-std::string HBX_Manager::GetConnectedKVAddress() const {
-    return connectedKVAddresses.empty() ? std::string{} : connectedKVAddresses.front();
+const std::string& HBX_Manager::GetConnectedKVAddress() const {
+    static const std::string none;
+    return connectedKVAddresses.empty() ? none : connectedKVAddresses.front();
 }
 
 void HBX_Manager::Reset() {
@@ -444,6 +480,4 @@ void HBX_Manager::OTACheckCRC() {
     }
 }
 
-void HBX_Manager::Log(const std::string& text) {
-    engine::Log::Info("HBX SDK LOG: " + text);
-}
+void HBX_Manager::Log(const std::string& text) { engine::Log::Info("HBX SDK LOG: " + text); }

@@ -4,18 +4,23 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/PersistentSingleton.h"
 #include "engine/core/TaskHandle.h"
 #include "link/Float2DArray.h"
+#include "manager/BlockMailbox.h"
 #include "manager/CallbackReceiver.h"
 #include "manager/HandlerGate.h"
+#include "manager/HeadbandDataCache.h"
 #include "manager/LockedValue.h"
 #include "manager/MageneData.h"
 #include "manager/StringPair.h"
+#include "manager/WallClockShare.h"
 
 // The acknowledgement of a headband command, with its text.
 class CommandAcknowledgedEvent : public engine::Event<const std::string&> {};
@@ -30,9 +35,13 @@ class CommandAcknowledgedEvent : public engine::Event<const std::string&> {};
 // touch a list, raise an event or start a task carry themselves onto the main
 // thread through the queue (CallbackReceiver), so every event is raised on the
 // main thread. Handlers that only store a value store it on the plugin's
-// thread, race-free: numbers in atomics, texts and records under their own
-// locks; a reader may see an array that mixes two consecutive updates, never a
-// torn element. Everything else is main thread only.
+// thread in the data cache (HeadbandDataCache), race-free. An EEG block is
+// copied once, on the plugin's thread, into a buffer the manager keeps
+// (BlockMailbox), and becomes the latest block at the next drain; once warm the
+// block path allocates nothing. Everything else is main thread only.
+//
+// The link reads the calendar on plugin threads; the manager hands it the
+// engine's wall clock when it takes its place and takes it back when it goes.
 class HBX_Manager final : public CallbackReceiver {
 public:
     static constexpr const char* kLocationPermission{"android.permission.ACCESS_FINE_LOCATION"};
@@ -55,16 +64,21 @@ public:
     std::vector<StringPair> GetScannedKelvaraList() const;
     bool IsAddressDetected(const std::string& address) const;
     bool IsKelvara2Detected() const;
+    // Refused, with a log line, while a connection is being made or while the
+    // link has not been started (the location permission is missing).
     bool ConnectKV(const std::string& address);
     void DisconnectKV();
+    // Polled every frame by the connection screens; reads the status in place.
     int GetConnectionState();
-    std::string GetConnectedKVAddress() const;
+    // The main-thread texts are answered in place; the ones a plugin thread
+    // writes are answered as copies.
+    const std::string& GetConnectedKVAddress() const;
     std::string GetConnectingKVAddress() const { return addressConnectingKV.Load(); }
     std::string GetConnectedKVMCUID() const { return mcuid.Load(); }
     std::string GetConnectedKVVersion() const { return version.Load(); }
     // The last link status heard ("" after a reset).
     std::string GetConnectionStatusText() const { return connectionStatus.Load(); }
-    std::string GetPreviouslyConnectedKVAddress() const { return previouslyConnectedKVAddress; }
+    const std::string& GetPreviouslyConnectedKVAddress() const { return previouslyConnectedKVAddress; }
     void ConnectionSucceed(const std::string& address);
     void ConnectionBroken(const std::string& address);
     void ConnectionFailed(const std::string& address);
@@ -83,39 +97,39 @@ public:
     void FoundAvailableDevice(const std::string& address, const std::string& name);
 
     // --- Data cache -------------------------------------------------------
-    float GetAttention() const { return mentalStateData[1].load(); }
-    float GetRelaxation() const { return mentalStateData[0].load(); }
-    float GetMentalWL() const;
-    float GetAccel(int dimension) const;
-    float GetGammaReading(int channel) const { return ReadChannel(gammaReading, channel); }
-    float GetMeanReading(int channel) const { return ReadChannel(meanReading, channel); }
-    float GetFiftySixtyReading(int channel) const { return ReadChannel(fiftysixtyReading, channel); }
-    bool GetChannelStatus(int channel) const;
-    bool GetAllChannelStatus() const;
-    bool GetGoodBTConnection() const { return goodBTConnection.load(); }
-    bool GetSignalReady() const { return signalReady.load(); }
-    bool GetPPGStatus() const { return ppgStatus.load(); }
+    float GetAttention() const { return data.GetAttention(); }
+    float GetRelaxation() const { return data.GetRelaxation(); }
+    float GetMentalWL() const { return data.GetMentalWL(); }
+    float GetAccel(int dimension) const { return data.GetAccel(dimension); }
+    float GetGammaReading(int channel) const { return data.GetGammaReading(channel); }
+    float GetMeanReading(int channel) const { return data.GetMeanReading(channel); }
+    float GetFiftySixtyReading(int channel) const { return data.GetFiftySixtyReading(channel); }
+    bool GetChannelStatus(int channel) const { return data.GetChannelStatus(channel); }
+    bool GetAllChannelStatus() const { return data.GetAllChannelStatus(); }
+    bool GetGoodBTConnection() const { return data.GetGoodBTConnection(); }
+    bool GetSignalReady() const { return data.GetSignalReady(); }
+    bool GetPPGStatus() const { return data.GetPPGStatus(); }
     bool IsChannelValid(bool checkConnectionState);
     bool IsPPGValid(bool checkConnectionState);
     // Snapshots of the cached matrices (the plugin thread refills them).
-    HBX_SDK_ANDROID::Float2DArray GetFrequencyBand() const;
-    float GetFrequencyBand(int channel, int band) const;
-    HBX_SDK_ANDROID::Float2DArray GetFrequencyBandRaw() const;
-    HBX_SDK_ANDROID::Float2DArray GetFrequencyBandNorm() const;
+    HBX_SDK_ANDROID::Float2DArray GetFrequencyBand() const { return data.GetFrequencyBand(); }
+    float GetFrequencyBand(int channel, int band) const { return data.GetFrequencyBand(channel, band); }
+    HBX_SDK_ANDROID::Float2DArray GetFrequencyBandRaw() const { return data.GetFrequencyBandRaw(); }
+    HBX_SDK_ANDROID::Float2DArray GetFrequencyBandNorm() const { return data.GetFrequencyBandNorm(); }
     // The latest blocks; main thread only (their handlers run there).
     const std::vector<float>& GetRawEEG() const { return rawEEGData; }
     const std::vector<float>& GetFilteredEEG() const { return filteredEEGData; }
-    std::vector<float> GetEEGImpedance() const;
-    std::vector<float> GetCalibrationParameters() const;
-    int GetSPO2() const { return SPO2.load(); }
-    int GetHeartRate() const { return heartRate.load(); }
-    int GetOTAUploadingProgress() const { return OTAUploadingProgress.load(); }
-    std::string GetConnectedKVBattery() const { return batteryLevel.Load(); }
-    std::string GetDirection() const { return directionData.Load(); }
-    std::string GetOTAResult() const { return OTAResult.Load(); }
-    std::string GetFWVER() const { return FWVER.Load(); }
-    std::string GetLastAcknowledgedCommand() const { return lastAcknowledgedCommand; }
-    MageneData GetMageneData() const { return mageneData.Load(); }
+    std::vector<float> GetEEGImpedance() const { return data.GetEEGImpedance(); }
+    std::vector<float> GetCalibrationParameters() const { return data.GetCalibrationParameters(); }
+    int GetSPO2() const { return data.GetSPO2(); }
+    int GetHeartRate() const { return data.GetHeartRate(); }
+    int GetOTAUploadingProgress() const { return data.GetOTAUploadingProgress(); }
+    std::string GetConnectedKVBattery() const { return data.GetConnectedKVBattery(); }
+    std::string GetDirection() const { return data.GetDirection(); }
+    std::string GetOTAResult() const { return data.GetOTAResult(); }
+    std::string GetFWVER() const { return data.GetFWVER(); }
+    const std::string& GetLastAcknowledgedCommand() const { return lastAcknowledgedCommand; }
+    MageneData GetMageneData() const { return data.GetMageneData(); }
     std::vector<std::vector<int>> GetRawPPG();
     std::array<int, 2> GetLatestPPG() const { return {0, 0}; }
     float GetRefreshTime() const { return static_cast<float>(kPeriodSeconds); }
@@ -136,8 +150,8 @@ public:
     void grabAttention(float a);
     void grabRelaxation(float r);
     void grabMentalWorkload(float w);
-    void grabAccelerometer(std::vector<float> acc);
-    void grabChannelStatus(std::vector<bool> ch);
+    void grabAccelerometer(std::span<const float> acc);
+    void grabChannelStatus(const std::vector<bool>& ch);
     void grabEnvironmentData(const std::string& text);
     void grabGoodConnection(bool b);
     void grabSignalReady(bool b);
@@ -146,20 +160,20 @@ public:
     void grabFrequencyBand(const HBX_SDK_ANDROID::Float2DArray& m);
     void grabFrequencyBandRaw(const HBX_SDK_ANDROID::Float2DArray& m);
     void grabFrequencyBandNorm(const HBX_SDK_ANDROID::Float2DArray& m);
-    void grabEEGImpedance(std::vector<float> v);
-    void grabCalibrationParameters(std::vector<float> v);
-    void grabSPO2AndHeartRate(std::vector<int> v);
+    void grabEEGImpedance(std::span<const float> v);
+    void grabCalibrationParameters(std::span<const float> v);
+    void grabSPO2AndHeartRate(std::span<const int> v);
     void grabDirection(const std::string& text);
     void grabFWVER(const std::string& text);
     void grabOTAResult(const std::string& text);
     void grabOTAUploadingProgress(int p);
-    void grabMageneData(std::vector<float> v);
+    void grabMageneData(std::span<const float> v);
     void GetBattery(const std::string& text);
     void grabEEGEvoke(int ms);
     void grabCommandACK(const std::string& ack);
-    void grabRawEEG(std::vector<float> block);
-    void grabFilteredEEG(std::vector<float> block);
-    void grabRawPPG(std::vector<int> block);
+    void grabRawEEG(std::span<const float> block);
+    void grabFilteredEEG(std::span<const float> block);
+    void grabRawPPG(std::span<const int> block);
 
     // --- Events (raised on the main thread) --------------------------------
     engine::Event<> connectionSuccessfulCallback;
@@ -189,20 +203,24 @@ protected:
 private:
     static constexpr double kPeriodSeconds{6.0};
 
-    template <std::size_t N>
-    static float ReadChannel(const std::array<std::atomic<float>, N>& values, int channel) {
-        return channel >= 0 && channel < kChannels ? values[static_cast<std::size_t>(channel)].load() : 0.0F;
-    }
-    void Init();
-    void ParseEnvironmentData(const std::string& text);
+    // Starts the link once the location permission is granted; answers whether
+    // the link is started.
+    bool Init();
     void SendThresholds();
-    void CopyMatrix(const HBX_SDK_ANDROID::Float2DArray& m, std::atomic<float>* target, std::size_t count);
-    HBX_SDK_ANDROID::Float2DArray Snapshot(const std::atomic<float>* source, int rows, int columns) const;
-    void AppendRawBlockToFile(const std::vector<float>& block);
     void RemoveConnectedAddress(const std::string& address);
     void ConnectionLost(const std::string& address, bool broken);
     engine::Task PullMCUID();
     double Now() const;
+    bool ConnectionStatusIs(std::string_view status) const;
+
+    // The EEG blocks on the main thread: the oldest block posted by a plugin
+    // thread, or a block handed over on the main thread itself.
+    void TakeRawBlock();
+    void TakeFilteredBlock();
+    void RawBlockStored(std::span<const float> block);
+    void FilteredBlockStored();
+    void AppendRawBlockToFile(std::span<const float> block);
+    void StoreRawPPG(std::vector<int> block);
 
     // Connection state.
     std::vector<StringPair> listAvailableDevices;
@@ -226,38 +244,23 @@ private:
     bool connectionBrokenAlready{false};
     bool connectionFailedAlready{false};
     engine::TaskHandle mcuidTask;
+    // The link's facades and handlers are in place; until then Update retries Init.
+    bool linkStarted{false};
+    bool initSkipLogged{false};
 
     // Data cache.
-    std::array<std::atomic<float>, 4> mentalStateData{};
-    std::array<std::atomic<float>, 9> accelerometerData{};
-    std::array<std::atomic<bool>, 4> channelStatus{};
-    std::atomic<bool> goodBTConnection{false};
-    std::atomic<bool> signalReady{false};
-    std::array<std::atomic<float>, 4 * 5> frequencyBandData{};
-    std::array<std::atomic<float>, 4 * 9> frequencyBandDataRaw{};
-    std::array<std::atomic<float>, 4 * 9> frequencyBandDataNorm{};
+    HeadbandDataCache data;
     std::vector<float> rawEEGData = std::vector<float>(kBlockLength, 0.0F);
     std::vector<float> filteredEEGData = std::vector<float>(kBlockLength, 0.0F);
-    std::array<std::atomic<float>, 4> eegImpedanceValues{};
+    BlockMailbox<float> rawBlocks;
+    BlockMailbox<float> filteredBlocks;
     std::vector<std::vector<int>> rawPPGData;
-    std::array<std::atomic<float>, 4> gammaReading{};
-    std::array<std::atomic<float>, 4> meanReading{};
-    std::array<std::atomic<float>, 4> fiftysixtyReading{};
-    std::array<std::atomic<float>, 3> calibrationParametersData{};
-    std::atomic<int> SPO2{0};
-    std::atomic<int> heartRate{0};
-    std::atomic<bool> ppgStatus{false};
-    LockedValue<std::string> batteryLevel;
-    LockedValue<std::string> FWVER;
-    LockedValue<std::string> directionData;
-    LockedValue<std::string> OTAResult;
     std::string lastAcknowledgedCommand;
-    std::atomic<int> OTAUploadingProgress{0};
-    LockedValue<MageneData> mageneData;
     float GT{0.1F};
     float FST{0.08F};
     bool eegFileFailing{false};
 
+    WallClockShare linkClock;
     HandlerGate gate;
     bool ownsInstance{false};
 };

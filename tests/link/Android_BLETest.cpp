@@ -236,8 +236,8 @@ TEST_F(Android_BLETest, WithoutThePluginEveryCallIsANoOpWithItsNeutralAnswer) {
     EXPECT_EQ(statuses, (std::vector<std::string>{"Connecting", "Not Connected"}));
 
     EXPECT_TRUE(plugin->Calls().empty());
-    EXPECT_TRUE(pluginClass->thresholds.empty());
-    EXPECT_TRUE(pluginClass->environmentRequests.empty());
+    EXPECT_TRUE(pluginClass->Thresholds().empty());
+    EXPECT_TRUE(pluginClass->EnvironmentRequests().empty());
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(BLEControllerFilesTest, AFailedWriteIsLoggedAndLeavesTheMapAlone) {
 }
 
 TEST_F(BLEControllerFilesTest, ErrorLogTellsTheListenerAndAppendsStampedLinesToTheClientLog) {
-    now.utcOffsetMinutes = 120;
+    SetUtcOffsetMinutes(120);
     auto controller = BLEController::getInstance();
     std::vector<std::string> heard;
     controller->assignErrorLogCallBack([&](const std::string& e) { heard.push_back(e); });

@@ -167,8 +167,8 @@ TEST_F(BLEControllerTest, ErrorCallbacksReachTheErrorListenerWithTheirPrefix) {
 }
 
 TEST_F(BLEControllerTest, PluginQueriesAreForwardedAndLogged) {
-    plugin->permission = false;
-    plugin->bluetoothVersion = "4.2";
+    plugin->SetBluetoothPermission(false);
+    plugin->SetBluetoothVersion(std::string{"4.2"});
     EXPECT_FALSE(controller->isBluetoothPermissionGranted());
     EXPECT_EQ(controller->getBluetoothVersion(), "4.2");
     EXPECT_EQ(log.Lines().end()[-2], "HBX DLL getBluetoothVersion ");
@@ -177,7 +177,7 @@ TEST_F(BLEControllerTest, PluginQueriesAreForwardedAndLogged) {
     EXPECT_EQ(controller->grabMCUID("AA:BB"), std::optional<std::string>{"MCU12345678"});
     EXPECT_TRUE(log.Has("HBX DLL grabMCUIDVESSA AA:BB"));
     EXPECT_TRUE(log.Has("HBX DLL grabMCUIDVESSA AA:BB\n Got: MCU12345678"));
-    plugin->mcuid = std::nullopt;
+    plugin->SetMCUID(std::nullopt);
     EXPECT_EQ(controller->grabMCUID("AA:BB"), std::nullopt);
 
     EXPECT_EQ(controller->getSDKVersion(), "3.1.4");

@@ -1,6 +1,7 @@
 // The EEG controller: payload conversion and shaping, the listener of each data
 // kind, the log lines of every callback, and the data commands.
 
+#include <limits>
 #include <numeric>
 
 #include "tests/link/LinkFixture.h"
@@ -132,10 +133,11 @@ TEST_F(EEGControllerTest, BandPayloadsThatCannotFillTheMatrixAreIgnored) {
 TEST_F(EEGControllerTest, ArraysReachTheirListenerUnchangedWhateverTheirLength) {
     std::vector<std::string> heard;
     auto floats = [&](const char* kind) {
-        return [&heard, kind](std::vector<float> v) { heard.push_back(runtime::Format("{0}:{1}", kind, v.size())); };
+        return
+            [&heard, kind](std::span<const float> v) { heard.push_back(runtime::Format("{0}:{1}", kind, v.size())); };
     };
     auto ints = [&](const char* kind) {
-        return [&heard, kind](std::vector<int> v) { heard.push_back(runtime::Format("{0}:{1}", kind, v.size())); };
+        return [&heard, kind](std::span<const int> v) { heard.push_back(runtime::Format("{0}:{1}", kind, v.size())); };
     };
     controller->assignRawDataDelegateFloat(floats("raw"));
     controller->assignRawDataDelegate200ms(floats("200ms"));
@@ -147,7 +149,7 @@ TEST_F(EEGControllerTest, ArraysReachTheirListenerUnchangedWhateverTheirLength) 
     controller->assignPPGDataDelegate(ints("ppg"));
     controller->assignSPO2AndHeartRateDelegate(ints("spo2"));
     controller->assignChannelStatusDelegate(
-        [&](std::vector<bool> v) { heard.push_back(runtime::Format("channels:{0}", v.size())); });
+        [&](const std::vector<bool>& v) { heard.push_back(runtime::Format("channels:{0}", v.size())); });
 
     eeg->EEG_GetRawDataFloat(Floats(Iota(1000)));
     eeg->EEG_GetRawData200ms(Floats(Iota(200)));
@@ -172,15 +174,41 @@ TEST_F(EEGControllerTest, ArrayValuesArriveIntact) {
     std::vector<float> acc;
     std::vector<bool> channels;
     std::vector<int> spo2;
-    controller->assignACCDelegate([&](std::vector<float> v) { acc = std::move(v); });
-    controller->assignChannelStatusDelegate([&](std::vector<bool> v) { channels = std::move(v); });
-    controller->assignSPO2AndHeartRateDelegate([&](std::vector<int> v) { spo2 = std::move(v); });
+    controller->assignACCDelegate([&](std::span<const float> v) { acc.assign(v.begin(), v.end()); });
+    controller->assignChannelStatusDelegate([&](const std::vector<bool>& v) { channels = v; });
+    controller->assignSPO2AndHeartRateDelegate([&](std::span<const int> v) { spo2.assign(v.begin(), v.end()); });
     eeg->EEG_GetAccXYZ(Floats({0.1f, -0.98f, 0.05f, 1, 2, 3, 0, 0, 0}));
     eeg->EEG_ChannelStatus(Bools({true, false, true, true}));
     eeg->GetSPO2AndHeartRate(Ints({0, 0, 1, 97, 65}));
     EXPECT_EQ(acc, (std::vector<float>{0.1f, -0.98f, 0.05f, 1, 2, 3, 0, 0, 0}));
     EXPECT_EQ(channels, (std::vector<bool>{true, false, true, true}));
     EXPECT_EQ(spo2, (std::vector<int>{0, 0, 1, 97, 65}));
+}
+
+// The EEG blocks are read where the plugin put them: the listener sees the
+// payload's own values, so the block path copies nothing before the manager.
+TEST_F(EEGControllerTest, EEGBlocksReachTheirListenerAsAViewOfThePayload) {
+    static const struct {
+        const char* name;
+        void (*assign)(EEGController&, HBX_SDK_ANDROID::btFloatArrayCallback);
+        void (*deliver)(platform::EEGDelegateInterface&, platform::EEGDelegateInterface::FloatArray);
+    } cases[] = {
+        {"raw", [](EEGController& c, auto l) { c.assignRawDataDelegateFloat(std::move(l)); },
+         [](platform::EEGDelegateInterface& e, auto p) { e.EEG_GetRawDataFloat(std::move(p)); }},
+        {"filtered", [](EEGController& c, auto l) { c.assignFilteredDataDelegate(std::move(l)); },
+         [](platform::EEGDelegateInterface& e, auto p) { e.EEG_GetFilteredData(std::move(p)); }},
+        {"200 ms", [](EEGController& c, auto l) { c.assignRawDataDelegate200ms(std::move(l)); },
+         [](platform::EEGDelegateInterface& e, auto p) { e.EEG_GetRawData200ms(std::move(p)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto payload = Floats(Iota(1000));
+        std::span<const float> seen;
+        c.assign(*controller, [&seen](std::span<const float> v) { seen = v; });
+        c.deliver(*eeg, payload);
+        EXPECT_EQ(seen.data(), payload->data->data());
+        EXPECT_EQ(seen.size(), 1000U);
+    }
 }
 
 // Every callback writes its line whether or not a listener is set.
@@ -224,19 +252,19 @@ TEST_F(EEGControllerTest, CallbacksWriteTheirLogLinesWithOrWithoutAListener) {
     };
     for (bool withListeners : {false, true}) {
         if (withListeners) {
-            controller->assignRawDataDelegate([](std::vector<int>) {});
-            controller->assignRawDataDelegateFloat([](std::vector<float>) {});
-            controller->assignFilteredDataDelegate([](std::vector<float>) {});
-            controller->assignChannelStatusDelegate([](std::vector<bool>) {});
-            controller->assignCalibrationParametersDelegate([](std::vector<float>) {});
-            controller->assignSPO2AndHeartRateDelegate([](std::vector<int>) {});
-            controller->assignPPGDataDelegate([](std::vector<int>) {});
+            controller->assignRawDataDelegate([](std::span<const int>) {});
+            controller->assignRawDataDelegateFloat([](std::span<const float>) {});
+            controller->assignFilteredDataDelegate([](std::span<const float>) {});
+            controller->assignChannelStatusDelegate([](const std::vector<bool>&) {});
+            controller->assignCalibrationParametersDelegate([](std::span<const float>) {});
+            controller->assignSPO2AndHeartRateDelegate([](std::span<const int>) {});
+            controller->assignPPGDataDelegate([](std::span<const int>) {});
             controller->assignDirectionDelegate([](const std::string&) {});
             controller->assignCommandACKDelegate([](const std::string&) {});
             controller->assignOTAResultDelegate([](const std::string&) {});
             controller->assignOTAUploadingProgressDelegate([](int) {});
             controller->assignKelvaraVersionCallBack([](const std::string&) {});
-            controller->assignMageneDataDelegate([](std::vector<float>) {});
+            controller->assignMageneDataDelegate([](std::span<const float>) {});
         }
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string{c.name} + (withListeners ? " with listener" : " without listener"));
@@ -250,7 +278,7 @@ TEST_F(EEGControllerTest, CallbacksWriteTheirLogLinesWithOrWithoutAListener) {
 TEST_F(EEGControllerTest, ImpedanceSaysWhetherAnyoneListens) {
     std::vector<std::string> order;
     eeg->EEG_GetImpedance(Floats({1, 2, 3, 4}));
-    controller->assignEEGImpedanceDelegate([&](std::vector<float>) { order.push_back("listener"); });
+    controller->assignEEGImpedanceDelegate([&](std::span<const float>) { order.push_back("listener"); });
     eeg->EEG_GetImpedance(Floats({1, 2, 3, 4}));
     EXPECT_EQ(log.Lines(),
               (std::vector<std::string>{"btEEGImpedanceDelegate == null:True", "VessaDLL: btEEGImpedanceDelegate()",
@@ -309,7 +337,7 @@ TEST_F(EEGControllerTest, FlagsAndProgressReachTheirListeners) {
 
 TEST_F(EEGControllerTest, MageneTextBecomesFourNumbers) {
     std::vector<std::vector<float>> heard;
-    controller->assignMageneDataDelegate([&](std::vector<float> v) { heard.push_back(std::move(v)); });
+    controller->assignMageneDataDelegate([&](std::span<const float> v) { heard.emplace_back(v.begin(), v.end()); });
     const struct {
         const char* text;
         std::vector<float> values;
@@ -318,6 +346,9 @@ TEST_F(EEGControllerTest, MageneTextBecomesFourNumbers) {
         {" 12.5 > 3>140 >  80 ", {12.5f, 3, 140, 80}},
         {"-1>+2>0.25>1e2", {-1, 2, 0.25f, 100}},
         {"1>2>3>4>5", {1, 2, 3, 4}},
+        // The invariant number rules: "," separates thousands, and the words of infinity are numbers.
+        {"12,5>3>140>80", {125, 3, 140, 80}},
+        {"Infinity>0>.5>-0", {std::numeric_limits<float>::infinity(), 0, 0.5f, -0.0f}},
     };
     for (const auto& c : good) {
         SCOPED_TRACE(c.text);
@@ -330,9 +361,9 @@ TEST_F(EEGControllerTest, MageneTextBecomesFourNumbers) {
 
 TEST_F(EEGControllerTest, MageneTextWithoutFourNumbersIsLoggedAndIgnored) {
     int calls{0};
-    controller->assignMageneDataDelegate([&](std::vector<float>) { ++calls; });
+    controller->assignMageneDataDelegate([&](std::span<const float>) { ++calls; });
     for (const platform::JavaString& text : std::vector<platform::JavaString>{
-             "1>2>3", "a>b>c>d", "1>2>x>4", "1>2>>4", "", "12,5>3>140>80", "1 2>3>4>5", std::nullopt}) {
+             "1>2>3", "a>b>c>d", "1>2>x>4", "1>2>>4", "", "12.5.1>3>140>80", "1 2>3>4>5", "0x1>2>3>4", std::nullopt}) {
         SCOPED_TRACE(Show(text));
         log.sink().Clear();
         plugin->magene->MAG_Data(text);
@@ -357,11 +388,11 @@ TEST_F(EEGControllerTest, CommandsGoToThePlugin) {
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"EEG_Start Android", "EEG_Stop Android"}));
 
     EXPECT_EQ(controller->GetEnvironmentData(0), "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14");
-    EXPECT_EQ(pluginClass->environmentRequests, (std::vector<int>{0}));
-    pluginClass->environment = std::nullopt;
+    EXPECT_EQ(pluginClass->EnvironmentRequests(), (std::vector<int>{0}));
+    pluginClass->SetEnvironment(std::nullopt);
     EXPECT_EQ(controller->GetEnvironmentData(0), "");
     controller->SetEnvironmentThreshold("0.1,0.05");
-    EXPECT_EQ(pluginClass->thresholds, (std::vector<std::string>{"0.1,0.05"}));
+    EXPECT_EQ(pluginClass->Thresholds(), (std::vector<std::string>{"0.1,0.05"}));
 }
 
 TEST_F(EEGControllerTest, AssigningReplacesAndAssigningNothingClears) {

@@ -2,8 +2,9 @@
 
 // Every link test starts from a fresh process state: no controllers, no plugin
 // handles, a desktop bridge whose UI thread runs when the test pumps it, the fake
-// plugin registered under the plugin's class name, a fixed clock, and the data
-// path and client-log folder in a temporary folder of its own.
+// plugin registered under the plugin's class name, a fixed wall clock handed to
+// the link as the manager would hand it the engine's, and the data path and
+// client-log folder in a temporary folder of its own.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/FixedWallClock.h"
 #include "engine/core/Log.h"
 #include "link/Android_BLE.h"
 #include "link/BLEConstants.h"
@@ -22,15 +24,18 @@
 #include "link/LinkClock.h"
 #include "platform/android/DesktopJavaBridge.h"
 #include "platform/android/JavaBridge.h"
-#include "tests/link/FakeVessaPlugin.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/FakeVessaPlugin.h"
 #include "tests/support/LinkReset.h"
 #include "tests/support/ReadFile.h"
 
 namespace linktest {
 
-using testsupport::ResetLink;
+using testsupport::FakeVessaPlugin;
+using testsupport::FakeVessaPluginClass;
 using testsupport::ReadFile;
+using testsupport::ResetLink;
+using testsupport::Show;
 
 // 2026-12-22 23:20:31 UTC.
 inline HBX_SDK_ANDROID::LinkClock::Reading FixedTime(int utcOffsetMinutes = 0) {
@@ -49,14 +54,13 @@ protected:
         ResetLink();
         HBX_SDK_ANDROID::BLEConstants::setDataPathSource([dir = folder.string()] { return dir; });
         BLEController::setClientLogBaseDirectory(folder);
-        HBX_SDK_ANDROID::LinkClock::SetSource([this] {
-            std::lock_guard lock{clockMutex};
-            return now;
-        });
+        HBX_SDK_ANDROID::LinkClock::UseWallClock(wallClock);
         bridge = std::make_shared<platform::DesktopJavaBridge>(platform::DesktopJavaBridge::UiThreadMode::Manual);
         pluginClass = std::make_shared<FakeVessaPluginClass>();
+        pluginClass->SetEnvironment(std::string{"0,1,2,3,4,5,6,7,8,9,10,11,12,13,14"});
         plugin = pluginClass->plugin;
-        plugin->bridge = bridge;
+        plugin->SetBridge(bridge);
+        plugin->SetMCUID(std::string{"MCU12345678"});
         bridge->RegisterClass(pluginClass);
         platform::JavaBridge::SetCurrent(bridge);
     }
@@ -64,7 +68,7 @@ protected:
     void TearDown() override {
         ResetLink();
         platform::JavaBridge::SetCurrent(nullptr);
-        HBX_SDK_ANDROID::LinkClock::SetSource({});
+        HBX_SDK_ANDROID::LinkClock::UseWallClock(nullptr);
         HBX_SDK_ANDROID::BLEConstants::setDataPathSource({});
         BLEController::setClientLogBaseDirectory(std::nullopt);
     }
@@ -76,10 +80,9 @@ protected:
         ASSERT_EQ(plugin->initializations, 1);
     }
 
-    void AdvanceClock(std::chrono::microseconds step) {
-        std::lock_guard lock{clockMutex};
-        now.utc += step;
-    }
+    void AdvanceClock(std::chrono::microseconds step) { wallClock->Advance(step); }
+    // The local time of the link's clock is UTC plus this offset.
+    void SetUtcOffsetMinutes(int minutes) { wallClock->SetUtcOffsetMinutes(minutes); }
 
 public:
     // Open to the table-driven cases, whose lambdas arrange the fixture.
@@ -90,8 +93,7 @@ public:
     std::shared_ptr<platform::DesktopJavaBridge> bridge;
     std::shared_ptr<FakeVessaPluginClass> pluginClass;
     std::shared_ptr<FakeVessaPlugin> plugin;
-    std::mutex clockMutex;
-    HBX_SDK_ANDROID::LinkClock::Reading now{FixedTime()};
+    std::shared_ptr<engine::FixedWallClock> wallClock{std::make_shared<engine::FixedWallClock>(FixedTime().utc)};
 };
 
 }  // namespace linktest

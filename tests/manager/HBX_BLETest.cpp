@@ -195,7 +195,7 @@ TEST_F(HBX_BLETest, UnloadingDelegatesKeepsFilteredImpedanceAndAcknowledgements)
 
     const auto controller = HBX_SDK_ANDROID::EEGController::getInstance();
     controller->EEG_GetFilteredData(std::vector<float>(1000));
-    controller->EEG_GetImpedance({1, 2, 3, 4});
+    controller->EEG_GetImpedance(std::vector<float>{1, 2, 3, 4});
     controller->commandACK("DC");
     controller->EEG_GetAttention(0.5F);
     controller->EEG_GetMCUID("MCU00000001");

@@ -42,38 +42,110 @@ protected:
     int bluetoothOff{0};
 };
 
-TEST_F(HBX_ManagerTest, FirstFrameKeepsTheScreenOnStartsTheLinkAndAsksToScan) {
-    CreateSystems();
-    EXPECT_EQ(plugin->CountOf("bluetoothInitialization"), 0);
-    RunFrame();
-    EXPECT_EQ(sleep->Get(), platform::SleepTimeout::NeverSleep);
-    EXPECT_EQ(plugin->CountOf("bluetoothInitialization"), 1);
-    // Bluetooth has not been heard of yet, so the first scan request is refused.
-    EXPECT_TRUE(log().Has("Cannot set scanning to True. Bluetooth is False"));
-    EXPECT_FALSE(manager->IsScanning());
+// Lines a user reading the log would take for a fault.
+std::vector<std::string> ErrorLines(engine::ScopedLogCapture& capture) {
+    std::vector<std::string> errors;
+    for (const auto& entry : capture.sink().Entries()) {
+        if (entry.level == engine::LogLevel::Error) {
+            errors.push_back(entry.line);
+        }
+    }
+    return errors;
+}
 
+TEST_F(HBX_ManagerTest, FirstFrameKeepsTheScreenOnStartsTheLinkAndScansWithoutAnError) {
+    // The plugin may report its Bluetooth state before or after its initialisation.
+    static const struct {
+        const char* name;
+        bool bluetoothFirst;
+    } cases[] = {{"Bluetooth status first", true}, {"initialisation first", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        managertest::ResetLink();
+        log().sink().Clear();
+        CreateSystems();
+        EXPECT_EQ(plugin->CountOf("bluetoothInitialization"), 0);
+        RunFrame();
+        EXPECT_EQ(sleep->Get(), platform::SleepTimeout::NeverSleep);
+        EXPECT_EQ(plugin->CountOf("bluetoothInitialization"), 1);
+        // The phone's adapter was asked before the first scan request.
+        EXPECT_TRUE(manager->IsScanning());
+        EXPECT_TRUE(manager->IsBluetoothEnabled());
+        EXPECT_FALSE(manager->BTStatusFetched());
+        EXPECT_TRUE(log().Has("HBX SetScanning True"));
+
+        OnPluginThread([this, &c] {
+            if (c.bluetoothFirst) {
+                plugin->functions->bluetoothStatusCallBack(true);
+            }
+            plugin->functions->initializedFinished();
+            if (!c.bluetoothFirst) {
+                plugin->functions->bluetoothStatusCallBack(true);
+            }
+        });
+        EXPECT_FALSE(manager->IsInitCompleted());  // queued until the next frame
+        RunFrame();
+        EXPECT_TRUE(manager->IsInitCompleted());
+        EXPECT_TRUE(manager->BTStatusFetched());
+        EXPECT_TRUE(manager->IsScanning());
+        EXPECT_TRUE(log().Has("HBX BT setting changed: True"));
+        EXPECT_EQ(plugin->CountOf("startStopScanning(True)"), 2);  // the manager's and the link's own at init
+        EXPECT_EQ(ErrorLines(log()), std::vector<std::string>{});
+
+        engine::Object::DestroyImmediate(&ble->gameObject());
+        engine::Object::DestroyImmediate(&eeg->gameObject());
+        engine::Object::DestroyImmediate(&manager->gameObject());
+        plugin->ClearCalls();
+    }
+}
+
+TEST_F(HBX_ManagerTest, WithBluetoothOffTheFirstScanWaitsForTheSwitch) {
+    adapter->SetEnabled(false);
+    CreateSystems();
+    RunFrame();
+    EXPECT_FALSE(manager->IsScanning());
+    EXPECT_EQ(plugin->CountOf("startStopScanning(True)"), 0);
+    EXPECT_EQ(ErrorLines(log()), std::vector<std::string>{});
+
+    OnPluginThread([this] { plugin->functions->bluetoothStatusCallBack(true); });
+    RunFrame();
+    EXPECT_TRUE(manager->IsScanning());
+    EXPECT_EQ(plugin->CountOf("startStopScanning(True)"), 1);
+}
+
+TEST_F(HBX_ManagerTest, WithoutTheLocationPermissionAConnectIsRefusedUntilThePermissionIsGiven) {
+    permissions = std::make_shared<platform::DesktopPermissions>(platform::PermissionMode::Ask);
+    platform::ScopedPlatformServices asking{Services(permissions, sleep)};
+    CreateSystems();
+    Listen();
+    RunFrames(3);
+    EXPECT_EQ(plugin->CountOf("bluetoothInitialization"), 0);
+    EXPECT_FALSE(manager->IsScanning());
+    EXPECT_EQ(log().Count("HBX Init skipped: the location permission is not granted"), 1);
+
+    // Nobody would ever answer this attempt: it must not leave the link "Connecting".
+    EXPECT_FALSE(manager->ConnectKV("AA:BB_TALVIK"));
+    EXPECT_TRUE(log().Has("HBX Can't start connect: the link is not started (location permission not granted)"));
+    RunFrames(2);
+    EXPECT_EQ(ble->getDeviceConnectionStatus(), "Not Connected");
+    EXPECT_EQ(manager->GetConnectionState(), 0);
+    EXPECT_EQ(manager->GetConnectingKVAddress(), "");
+    EXPECT_EQ(plugin->CountOf("connectBT(AA:BB,0)"), 0);
+
+    permissions->SetGranted(HBX_Manager::kLocationPermission, true);
+    RunFrame();
+    ASSERT_EQ(plugin->CountOf("bluetoothInitialization"), 1);
     OnPluginThread([this] {
         plugin->functions->bluetoothStatusCallBack(true);
         plugin->functions->initializedFinished();
     });
-    EXPECT_FALSE(manager->IsInitCompleted());  // queued until the next frame
     RunFrame();
-    EXPECT_TRUE(manager->IsInitCompleted());
-    EXPECT_TRUE(manager->IsBluetoothEnabled());
-    EXPECT_TRUE(manager->BTStatusFetched());
-    EXPECT_TRUE(manager->IsScanning());
-    EXPECT_TRUE(log().Has("HBX BT setting changed: True"));
-    EXPECT_TRUE(log().Has("HBX SetScanning True"));
-    EXPECT_EQ(plugin->CountOf("startStopScanning(True)"), 2);  // the manager's and the link's own at init
-}
-
-TEST_F(HBX_ManagerTest, WithoutTheLocationPermissionTheLinkIsNotStartedForTheRun) {
-    permissions = std::make_shared<platform::DesktopPermissions>(platform::PermissionMode::Deny);
-    platform::ScopedPlatformServices denied{Services(permissions, sleep)};
-    CreateSystems();
-    RunFrames(3);
-    EXPECT_EQ(plugin->CountOf("bluetoothInitialization"), 0);
-    EXPECT_FALSE(manager->IsScanning());
+    ASSERT_TRUE(manager->ConnectKV("AA:BB_TALVIK"));
+    PollStates(2);
+    EXPECT_EQ(plugin->CountOf("connectBT(AA:BB,0)"), 1);
+    PluginConnects("AA:BB");
+    EXPECT_EQ(PollStates(60).back(), 4);
+    EXPECT_EQ(successes, 2);
 }
 
 TEST_F(HBX_ManagerTest, ScanningRequestsThatMakeNoSenseAreLoggedAndIgnored) {
@@ -332,6 +404,75 @@ TEST_F(HBX_ManagerTest, BluetoothSwitchedOffEndsScanningAndTheConnection) {
     EXPECT_EQ(plugin->CountOf("startStopScanning(False)"), 1);
 }
 
+TEST_F(HBX_ManagerTest, BluetoothSwitchedOffEmptiesTheScannedListEvenDuringAnAttempt) {
+    StartConnected();
+    Found("AA:BB_TALVIK", "Kelvara");
+    Found("CC:DD_TALVIK", "Kelvara");
+    RunFrame();
+    ASSERT_TRUE(manager->ConnectKV("CC:DD_TALVIK"));
+    Found("AA:BB_TALVIK", "Kelvara");
+    ASSERT_EQ(PollStates(2).back(), 1);
+    ASSERT_EQ(manager->GetScannedKelvaraList().size(), 1U);
+    plugin->ClearCalls();
+
+    OnPluginThread([this] { plugin->functions->bluetoothStatusCallBack(false); });
+    RunFrame();
+    EXPECT_TRUE(manager->GetScannedKelvaraList().empty());
+    EXPECT_FALSE(manager->IsAddressDetected("AA:BB"));
+    EXPECT_GE(plugin->CountOf("clearBLEDeviceList"), 1);
+    EXPECT_FALSE(manager->IsScanning());
+}
+
+TEST_F(HBX_ManagerTest, AfterADisconnectEveryChannelReadsNoContact) {
+    enum class End { Disconnect, Broken, Failed };
+    static const struct {
+        const char* name;
+        End end;
+    } cases[] = {
+        {"disconnect asked for", End::Disconnect},
+        {"connection broken", End::Broken},
+        {"connection failed", End::Failed},
+    };
+    StartConnected();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(manager->ConnectKV("AA:BB_TALVIK"));
+        PollStates(2);
+        PluginConnects("AA:BB");
+        OnPluginThread([this] {
+            plugin->eeg->EEG_ChannelStatus(managertest::Bools({true, true, true, true}));
+            plugin->eeg->EEG_GetSignalReadyStatus(true);
+            plugin->eeg->EEG_GetConnectionStatus(true);
+            plugin->eeg->EEG_GetAccXYZ(managertest::Floats({0, 1, 0, 0, 0, 0, 0, 0, 0}));
+        });
+        PollStates(2);
+        ASSERT_TRUE(manager->GetAllChannelStatus());
+        ASSERT_TRUE(manager->IsChannelValid(false));
+
+        switch (c.end) {
+            case End::Disconnect:
+                manager->DisconnectKV();
+                break;
+            case End::Broken:
+                OnPluginThread([this] { plugin->connection->connectionBroken(std::string{"AA:BB"}, 0); });
+                RunFrame();
+                break;
+            case End::Failed:
+                OnPluginThread(
+                    [this] { plugin->connection->connectionFail(std::string{"AA:BB"}, std::string{"lost"}); });
+                RunFrame();
+                break;
+        }
+        for (int channel = 0; channel < HBX_Manager::kChannels; ++channel) {
+            EXPECT_FALSE(manager->GetChannelStatus(channel)) << "channel " << channel;
+        }
+        EXPECT_FALSE(manager->IsChannelValid(false));
+        // The other values stay until new ones arrive.
+        EXPECT_EQ(manager->GetAccel(1), 1.0F);
+        PollStates(2);
+    }
+}
+
 TEST_F(HBX_ManagerTest, InitFinishedResetsTheConnectionAndTheData) {
     CreateSystems();
     RunFrame();
@@ -360,8 +501,8 @@ TEST_F(HBX_ManagerTest, PluginLogTextsAndCommandsPassThrough) {
     manager->OTAUpload("https://example.org/fw.bin");
     manager->OTACheckCRC();
     EXPECT_EQ(plugin->CountOf("grabInputCommand(COMMAND_AC_LEADOFF)"), 1);
-    EXPECT_EQ(plugin->CountOf("OTAUpload(https://example.org/fw.bin)"), 1);
-    EXPECT_EQ(plugin->CountOf("OTACheckCRC"), 1);
+    EXPECT_EQ(plugin->CountOf("OTAUpload(https://example.org/fw.bin,0)"), 1);
+    EXPECT_EQ(plugin->CountOf("OTACheckCRC(0)"), 1);
 }
 
 TEST_F(HBX_ManagerTest, ReloadingTheFirstSceneNeverDoublesTheManager) {

@@ -2,9 +2,10 @@
 
 // The manager's test world: a fresh engine on the virtual clock, a fresh link
 // (no controllers, no plugin handles), a desktop Java bridge whose UI thread
-// runs tasks at once, the scripted plugin registered under the plugin's class
-// name, every permission granted, and the three persistent systems on objects
-// of their own. `OnPluginThread` plays the plugin's side on a thread of its own.
+// runs tasks at once, the fake plugin registered under the plugin's class
+// name, every permission granted, the phone's Bluetooth on, and the three
+// persistent systems on objects of their own. `OnPluginThread` plays the
+// plugin's side on a thread of its own.
 
 #include <functional>
 #include <memory>
@@ -21,16 +22,19 @@
 #include "manager/HBX_BLE.h"
 #include "manager/HBX_EEG.h"
 #include "manager/HBX_Manager.h"
+#include "platform/android/BluetoothAdapterStandIn.h"
 #include "platform/android/DesktopJavaBridge.h"
 #include "platform/android/DesktopPermissions.h"
 #include "platform/common/PlatformServices.h"
 #include "platform/common/SleepTimeout.h"
-#include "tests/manager/ScriptedPlugin.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/FakeVessaPlugin.h"
 #include "tests/support/LinkReset.h"
 
 namespace managertest {
 
+using testsupport::FakeVessaPlugin;
+using testsupport::FakeVessaPluginClass;
 using testsupport::ResetLink;
 
 // Calls `fn` on a new thread and waits for it: a plugin callback.
@@ -57,11 +61,13 @@ protected:
         HBX_SDK_ANDROID::BLEController::setClientLogBaseDirectory(dataDir());
         bridge->RegisterClass(pluginClass);
         platform::JavaBridge::SetCurrent(bridge);
+        platform::BluetoothAdapter::SetCurrent(adapter);
     }
 
     ~ManagerFixture() override {
         ResetLink();
         platform::JavaBridge::SetCurrent(nullptr);
+        platform::BluetoothAdapter::SetCurrent(nullptr);
         HBX_SDK_ANDROID::BLEConstants::setDataPathSource({});
         HBX_SDK_ANDROID::BLEController::setClientLogBaseDirectory(std::nullopt);
     }
@@ -100,8 +106,11 @@ protected:
 
     std::shared_ptr<platform::DesktopJavaBridge> bridge{
         std::make_shared<platform::DesktopJavaBridge>(platform::DesktopJavaBridge::UiThreadMode::Immediate)};
-    std::shared_ptr<ScriptedPluginClass> pluginClass{std::make_shared<ScriptedPluginClass>()};
-    std::shared_ptr<ScriptedPlugin> plugin{pluginClass->plugin};
+    std::shared_ptr<FakeVessaPluginClass> pluginClass{std::make_shared<FakeVessaPluginClass>()};
+    std::shared_ptr<FakeVessaPlugin> plugin{pluginClass->plugin};
+    // The phone's adapter, which the manager asks before its first scan.
+    std::shared_ptr<platform::BluetoothAdapterStandIn> adapter{
+        std::make_shared<platform::BluetoothAdapterStandIn>(true)};
     std::shared_ptr<platform::DesktopPermissions> permissions{
         std::make_shared<platform::DesktopPermissions>(platform::PermissionMode::Grant)};
     std::shared_ptr<platform::StoredSleepTimeout> sleep{std::make_shared<platform::StoredSleepTimeout>()};

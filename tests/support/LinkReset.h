@@ -7,15 +7,17 @@
 #include "link/BLEController.h"
 #include "link/EEGConstants.h"
 #include "link/EEGController.h"
+#include "link/LinkClock.h"
 
 namespace testsupport {
 
-// No controllers, no plugin handles, the link's constants as at start.
+// No controllers, no plugin handles, no clock, the link's constants as at start.
 inline void ResetLink() {
     HBX_SDK_ANDROID::BLEController::resetInstance();
     HBX_SDK_ANDROID::EEGController::resetInstance();
     HBX_SDK_ANDROID::Android_BLE::reset();
     HBX_SDK_ANDROID::EEGConstants::reset();
+    HBX_SDK_ANDROID::LinkClock::UseWallClock(nullptr);
 }
 
 }  // namespace testsupport

@@ -21,7 +21,7 @@ std::shared_ptr<const platform::JavaFloatArrayObject> Uniform(std::size_t count,
 TEST_F(LinkThreadsTest, TheUiThreadOfTheDesktopBridgeHandsOverTheProxies) {
     bridge = std::make_shared<platform::DesktopJavaBridge>(platform::DesktopJavaBridge::UiThreadMode::Thread);
     bridge->RegisterClass(pluginClass);
-    plugin->bridge = bridge;
+    plugin->SetBridge(bridge);
     platform::JavaBridge::SetCurrent(bridge);
 
     BLEController::getInstance()->initializeBT("HBX_BLE");
@@ -101,7 +101,7 @@ TEST_F(LinkThreadsTest, ConnectionCallbacksOnPluginThreadsRaceWithMainThreadCall
         controller->disconnectBT("CC:CC");
         if (i % 10 == 0) {
             controller->addBTDeviceConnectionDelegate([&](const std::string&) { statuses.fetch_add(1); });
-            EEGController::getInstance()->assignRawDataDelegateFloat([](std::vector<float>) {});
+            EEGController::getInstance()->assignRawDataDelegateFloat([](std::span<const float>) {});
         }
     }
     a.join();
