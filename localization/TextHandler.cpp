@@ -1,7 +1,5 @@
 #include "localization/TextHandler.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/core/Application.h"
@@ -15,6 +13,7 @@
 #include "runtime/Json.h"
 #include "runtime/Strings.h"
 #include "runtime/Utf8.h"
+#include "runtime/WholeFile.h"
 #include "runtime/nrbf/StringRootCodec.h"
 
 using Singleton = engine::PersistentSingleton<TextHandler>;
@@ -149,21 +148,18 @@ void TextHandler::Save() {
 }
 
 void TextHandler::Load() {
-    const std::filesystem::path file{LanguageFile()};
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        return;
-    }
-    std::ifstream in{file, std::ios::binary};
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+    runtime::WholeFile::Failure failure{runtime::WholeFile::Failure::None};
+    const auto bytes{runtime::WholeFile::ReadBytes(LanguageFile(), MaxLanguageFileBytes, &failure)};
     const auto fail = [](const std::string& why) {
         engine::Log::Error("Could not read the stored language (" + why + "); the system language is used");
     };
-    if (!in.good() && !in.eof()) {
-        fail("the file cannot be read");
+    if (!bytes) {
+        if (failure != runtime::WholeFile::Failure::Missing) {
+            fail(bytes.error());
+        }
         return;
     }
-    auto text{runtime::nrbf::StringRootCodec::Decode(bytes)};
+    auto text{runtime::nrbf::StringRootCodec::Decode(*bytes)};
     if (!text) {
         fail(text.error());
         return;
@@ -201,13 +197,15 @@ void TextHandler::LoadCustomTexts() {
     const std::filesystem::path folder{engine::Application::persistentDataPath()};
     for (const std::string& name : stringList) {
         const std::filesystem::path file{folder / name};
-        std::ifstream in{file, std::ios::binary};
-        if (!in) {
-            engine::Log::Error("Custom text file not found: " + file.string());
+        runtime::WholeFile::Failure failure{runtime::WholeFile::Failure::None};
+        const auto bytes{runtime::WholeFile::Read(file, TextAsset::kMaxBytes, &failure)};
+        if (!bytes) {
+            engine::Log::Error(failure == runtime::WholeFile::Failure::Missing
+                                   ? "Custom text file not found: " + file.string()
+                                   : "Custom text file cannot be read: " + bytes.error());
             continue;
         }
-        const std::string bytes{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
-        lineCount = TextTableReader::ReadCustomFile(name, runtime::FromUtf16LittleEndianBytes(bytes),
+        lineCount = TextTableReader::ReadCustomFile(name, runtime::FromUtf16LittleEndianBytes(*bytes),
                                                     static_cast<int>(prefLanguage), customMessageLookup);
     }
 }

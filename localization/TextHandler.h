@@ -29,6 +29,8 @@ public:
     using Table = std::unordered_map<std::string, std::string>;
 
     static constexpr std::string_view LanguageFileName{"language.dat"};
+    // The stored language is a short string stream; a file larger than this is not one.
+    static constexpr std::size_t MaxLanguageFileBytes{64u << 10};
 
     static TextHandler* instance();
 
@@ -44,11 +46,10 @@ public:
     std::string defaultFont{engine::FontKeys::Default};
     // The faces of the languages whose Han characters (or Hangul) need their own glyph forms; the default font
     // of such a language is its entry here.
-    std::map<Language, std::string> languageFonts{
-        {Language::CN, std::string{engine::FontKeys::ChineseSimplified}},
-        {Language::ZH_TW, std::string{engine::FontKeys::ChineseTraditional}},
-        {Language::JP, std::string{engine::FontKeys::Japanese}},
-        {Language::KR, std::string{engine::FontKeys::Korean}}};
+    std::map<Language, std::string> languageFonts{{Language::CN, std::string{engine::FontKeys::ChineseSimplified}},
+                                                  {Language::ZH_TW, std::string{engine::FontKeys::ChineseTraditional}},
+                                                  {Language::JP, std::string{engine::FontKeys::Japanese}},
+                                                  {Language::KR, std::string{engine::FontKeys::Korean}}};
 
     // State.
     Language prefLanguage{Language::NONE};

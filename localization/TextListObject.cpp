@@ -1,10 +1,10 @@
 #include "localization/TextListObject.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "engine/core/Log.h"
 #include "runtime/Json.h"
+#include "runtime/WholeFile.h"
 
 namespace {
 
@@ -52,14 +52,16 @@ std::shared_ptr<TextAssetCollection> TextListObject::FindEntry(std::string_view 
 
 void TextListObject::ClearEntries() { csvList.clear(); }
 
-runtime::Result<std::shared_ptr<const TextListObject>> TextListObject::LoadManifest(
-    const std::filesystem::path& file) {
-    std::ifstream in{file, std::ios::binary};
-    if (!in) {
-        return runtime::Error{"Text list not found: " + file.string()};
+runtime::Result<std::shared_ptr<const TextListObject>> TextListObject::LoadManifest(const std::filesystem::path& file) {
+    runtime::WholeFile::Failure failure{runtime::WholeFile::Failure::None};
+    const auto text = runtime::WholeFile::Read(file, kMaxManifestBytes, &failure);
+    if (!text) {
+        if (failure == runtime::WholeFile::Failure::Missing) {
+            return runtime::Error{"Text list not found: " + file.string()};
+        }
+        return runtime::Error{"Text list cannot be read: " + text.error()};
     }
-    const std::string text{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
-    auto parsed = runtime::ParseJson(text);
+    auto parsed = runtime::ParseJson(*text);
     if (!parsed) {
         return runtime::Error{"Text list " + file.string() + " is not JSON: " + parsed.error()};
     }
@@ -76,8 +78,8 @@ runtime::Result<std::shared_ptr<const TextListObject>> TextListObject::LoadManif
     }
     const std::filesystem::path folder{file.parent_path()};
     for (const runtime::Json& entry : json["collections"]) {
-        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
-            !entry.contains("assets") || !entry["assets"].is_array()) {
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("assets") ||
+            !entry["assets"].is_array()) {
             return bad("a collection without a name or assets");
         }
         auto collection = std::make_shared<TextAssetCollection>();
@@ -96,7 +98,10 @@ runtime::Result<std::shared_ptr<const TextListObject>> TextListObject::LoadManif
             if (!asset.is_string()) {
                 return bad(collection->name + ": an asset path that is not text");
             }
-            auto loaded = TextAsset::Load(folder / asset.get<std::string>());
+            auto loaded = TextAsset::Load(folder / asset.get<std::string>(), TextAsset::kMaxBytes, &failure);
+            if (!loaded && failure != runtime::WholeFile::Failure::Missing) {
+                engine::Log::Error(loaded.error() + "; " + collection->name + " has no texts there");
+            }
             collection->csvList.push_back(loaded ? *loaded : nullptr);
         }
         list->csvList.push_back(std::move(collection));

@@ -29,8 +29,12 @@ public:
     std::shared_ptr<TextAssetCollection> FindEntry(std::string_view collectionName) const;
     void ClearEntries();
 
+    // The manifest names a few dozen files; anything larger is not one.
+    static constexpr std::size_t kMaxManifestBytes{1u << 20};
+
     // Reads the manifest and every asset it lists. A listed asset whose file is missing leaves its slot empty
-    // (the handler falls back to the collection's EN asset and says so when that language is loaded); a
+    // (the handler falls back to the collection's EN asset and says so when that language is loaded); one that
+    // cannot be read (a folder in its place, a file too large) leaves it empty too, with an error line. A
     // manifest that cannot be read or parsed, or names an unknown classification, is an error.
     static runtime::Result<std::shared_ptr<const TextListObject>> LoadManifest(const std::filesystem::path& file);
 };

@@ -1,7 +1,6 @@
 #include "recording/CSVHandler.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 // libstdc++'s regular expressions trip a false maybe-uninitialized warning in sanitizer builds of g++ 12.
 #pragma GCC diagnostic push
@@ -14,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "runtime/Strings.h"
 #include "runtime/Utf8.h"
+#include "runtime/WholeFile.h"
 
 namespace {
 
@@ -160,8 +160,8 @@ CSVHandler::Rows CSVHandler::CsvToStringArr2D(std::string_view csv, int topLines
         try {
             pattern = std::regex{csvSplitRegexPattern.begin(), csvSplitRegexPattern.end()};
         } catch (const std::regex_error& e) {
-            engine::Log::Error("CSV pattern does not compile: " + std::string{csvSplitRegexPattern} + " (" +
-                               e.what() + ")");
+            engine::Log::Error("CSV pattern does not compile: " + std::string{csvSplitRegexPattern} + " (" + e.what() +
+                               ")");
             return rows;
         }
     }
@@ -181,8 +181,8 @@ CSVHandler::Rows CSVHandler::CsvToStringArr2D(std::string_view csv, int topLines
                         std::match_results<std::string_view::const_iterator> m;
                         const auto flags{from > 0 ? std::regex_constants::match_prev_avail
                                                   : std::regex_constants::match_default};
-                        if (!std::regex_search(line.begin() + static_cast<std::ptrdiff_t>(from), line.end(), m,
-                                               pattern, flags)) {
+                        if (!std::regex_search(line.begin() + static_cast<std::ptrdiff_t>(from), line.end(), m, pattern,
+                                               flags)) {
                             return false;
                         }
                         start = from + static_cast<std::size_t>(m.position(0));
@@ -233,14 +233,14 @@ std::string ValidUtf8(std::string_view text) {
 }  // namespace
 
 runtime::Result<std::vector<std::uint8_t>> CSVHandler::ReadCsvContentAsBytes(const std::string& filename) {
-    std::ifstream in{filename, std::ios::binary};
-    if (!in) {
-        return runtime::Error{"Could not open " + filename};
+    const auto bytes{runtime::WholeFile::Read(filename, MaxCsvFileBytes)};
+    if (!bytes) {
+        return runtime::Error{"Could not read " + bytes.error()};
     }
-    const std::string bytes{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
-    if (in.bad()) {
-        return runtime::Error{"Could not read " + filename};
-    }
+    return DecodeCsvContent(*bytes);
+}
+
+std::vector<std::uint8_t> CSVHandler::DecodeCsvContent(std::string_view bytes) {
     const auto starts = [&bytes](std::string_view mark) { return bytes.compare(0, mark.size(), mark) == 0; };
     std::string text;
     if (starts(std::string_view{"\xFF\xFE\0\0", 4})) {

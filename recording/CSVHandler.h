@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,9 +40,15 @@ public:
     // A matched field with its leading `significantChar1`, then leading and trailing `significantChar2` removed.
     static std::string CleanField(std::string_view field, char significantChar1, char significantChar2);
 
-    // The file's whole text as UTF-8 bytes: a UTF-8 byte-order mark is dropped, a UTF-16 or UTF-32 text (by its
-    // byte-order mark) is converted, invalid UTF-8 becomes U+FFFD.
+    // The largest file ReadCsvContentAsBytes takes: an hour of raw EEG rows is about 22 MB.
+    static constexpr std::size_t MaxCsvFileBytes{64u << 20};
+
+    // The file's whole text as UTF-8 bytes (DecodeCsvContent of a regular file of at most MaxCsvFileBytes). A
+    // folder, a device or a larger file is a failure with the reason.
     static runtime::Result<std::vector<std::uint8_t>> ReadCsvContentAsBytes(const std::string& filename);
+    // A file's bytes as UTF-8: a UTF-8 byte-order mark is dropped, a UTF-16 or UTF-32 text (by its byte-order
+    // mark) is converted, invalid UTF-8 becomes U+FFFD.
+    static std::vector<std::uint8_t> DecodeCsvContent(std::string_view bytes);
 
     // Writes `content` as the whole file `directory`/`filename` (".csv" appended when the name does not contain
     // it anywhere), creating the folder, replacing any file of that name atomically. Returns the path written.

@@ -1,11 +1,10 @@
-#include "localization/CrossCheckerReferenceSO.h"
-#include "localization/TextListObject.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "localization/CrossCheckerReferenceSO.h"
+#include "localization/TextListObject.h"
 #include "tests/localization/LocalizationFixture.h"
 
 namespace {
@@ -14,10 +13,10 @@ using localizationtest::Asset;
 using localizationtest::Collection;
 
 TEST(TextCollectionsTest, CollectionKeysAndTranslations) {
-    const auto collection{Collection("UIText", MessageText::UI,
-                                     {"Key,Text\nUI_Hello,Hello\nUI_Empty,\nUI_Big,BIG Word",
-                                      "Key,Text\nui_hello,\xE4\xBD\xA0\xE5\xA5\xBD\nUI_Big,Gross",
-                                      "Key,Text\nUI_Other,x"})};
+    const auto collection{
+        Collection("UIText", MessageText::UI,
+                   {"Key,Text\nUI_Hello,Hello\nUI_Empty,\nUI_Big,BIG Word",
+                    "Key,Text\nui_hello,\xE4\xBD\xA0\xE5\xA5\xBD\nUI_Big,Gross", "Key,Text\nUI_Other,x"})};
     EXPECT_EQ(collection->GetAllKeys(), (std::vector<std::string>{"UI_Hello", "UI_Empty", "UI_Big"}));
     EXPECT_EQ(collection->GetSpecificTranslation("ui_HELLO", Language::CN), "\xE4\xBD\xA0\xE5\xA5\xBD");
     EXPECT_EQ(collection->GetSpecificTranslation("UI_Empty", Language::EN), "UI_Empty") << "empty text";
@@ -83,6 +82,36 @@ TEST(TextCollectionsTest, ManifestListsAssetsInLanguageOrderAndLeavesMissingOnes
         EXPECT_FALSE(TextListObject::LoadManifest(dir.path() / "bad.json").has_value());
     }
     EXPECT_FALSE(TextListObject::LoadManifest(dir.path() / "none.json").has_value());
+}
+
+TEST(TextCollectionsTest, AManifestOrAssetThatIsNotAFileItCanHoldIsAClearError) {
+    testsupport::TempDir dir;
+    engine::ScopedLogCapture log;
+    std::filesystem::create_directories(dir.path() / "T" / "CN.csv");
+    std::ofstream{dir.path() / "T" / "EN.csv"} << "Key,Text\nK,v";
+    std::ofstream{dir.path() / "T" / "JP.csv"} << std::string(TextAsset::kMaxBytes + 1, 'x');
+    std::ofstream{dir.path() / "list.json"}
+        << R"({"collections":[{"name":"T","assets":["T/EN.csv","T/CN.csv","T/JP.csv","T/KR.csv"]}]})";
+    auto list = TextListObject::LoadManifest(dir.path() / "list.json");
+    ASSERT_TRUE(list.has_value()) << list.error();
+    const auto& slots{(*list)->csvList[0]->csvList};
+    ASSERT_EQ(slots.size(), 4U);
+    EXPECT_NE(slots[0], nullptr);
+    EXPECT_EQ(slots[1], nullptr);
+    EXPECT_EQ(slots[2], nullptr);
+    EXPECT_EQ(slots[3], nullptr);
+    const std::string folder{(dir.path() / "T").string()};
+    EXPECT_TRUE(
+        log.Has("Text asset could not be read: " + folder + "/CN.csv: is a folder, not a file; T has no texts there"));
+    EXPECT_TRUE(log.Has("Text asset could not be read: " + folder +
+                        "/JP.csv: is larger than the 4194304 bytes such a file may hold; T has no texts there"));
+    EXPECT_EQ(log.Lines().size(), 2U) << "a missing asset is no error of the list";
+
+    std::filesystem::create_directory(dir.path() / "folder.json");
+    const auto notAFile = TextListObject::LoadManifest(dir.path() / "folder.json");
+    ASSERT_FALSE(notAFile);
+    EXPECT_EQ(notAFile.error(),
+              "Text list cannot be read: " + (dir.path() / "folder.json").string() + ": is a folder, not a file");
 }
 
 TEST(TextCollectionsTest, CrossCheckerMergesKeyListsAndReportsUnknownCollections) {

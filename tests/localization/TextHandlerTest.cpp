@@ -1,10 +1,11 @@
-#include "localization/TextHandler.h"
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Application.h"
+#include "localization/TextHandler.h"
 #include "runtime/Utf8.h"
 #include "runtime/nrbf/StringRootCodec.h"
 #include "tests/localization/LocalizationFixture.h"
@@ -17,15 +18,16 @@ using Type = TextHandler::MessageTextType;
 
 std::shared_ptr<const TextListObject> SampleList() {
     auto list = std::make_shared<TextListObject>();
-    list->csvList.push_back(Collection(
-        "UIText", MessageText::UI,
-        {"Key,Text\n"
-         "Comma,\"Hello, world\"\n"
-         "Doubled,\"She said \"\"hi\"\" then \"\"bye\"\"\"\n"
-         "TwoLines,first\\nsecond\n"
-         "Wide,a\xEF\xBC\x8C" "b\n"
-         "Shared,from UI",
-         "Key,Text\nWide,\xE4\xB8\x80\xEF\xBC\x8C\xE4\xBA\x8C\nShared,\xE7\x95\x8C\xE9\x9D\xA2"}));
+    list->csvList.push_back(
+        Collection("UIText", MessageText::UI,
+                   {"Key,Text\n"
+                    "Comma,\"Hello, world\"\n"
+                    "Doubled,\"She said \"\"hi\"\" then \"\"bye\"\"\"\n"
+                    "TwoLines,first\\nsecond\n"
+                    "Wide,a\xEF\xBC\x8C"
+                    "b\n"
+                    "Shared,from UI",
+                    "Key,Text\nWide,\xE4\xB8\x80\xEF\xBC\x8C\xE4\xBA\x8C\nShared,\xE7\x95\x8C\xE9\x9D\xA2"}));
     list->csvList.push_back(Collection("DateText", MessageText::Game,
                                        {"Key,Text\nShared,from Game\nMar,Mar\nGameOnly,game",
                                         "Key,Text\nShared,game CN\nMar,\xE4\xB8\x89\xE6\x9C\x88"}));
@@ -144,14 +146,19 @@ TEST_F(LocalizationTest, SetLanguageReloadsStoresAndRaisesTheEventEvenForTheSame
 
 TEST_F(LocalizationTest, FirstStartFollowsTheDesktopLanguageAndAStoredChoiceWinsAfterwards) {
     auto list = std::make_shared<TextListObject>();
-    list->csvList.push_back(Collection(
-        "UIText", MessageText::UI,
-        {"Key,Text\nUI_Connected,Connected", "", "", "", "", "Key,Text\nUI_Connected,\xE0\xB9\x80\xE0\xB8\x8A\xE0\xB8\xB7\xE0\xB9\x88\xE0\xB8\xAD\xE0\xB8\xA1\xE0\xB8\x95\xE0\xB9\x88\xE0\xB8\xAD\xE0\xB9\x81\xE0\xB8\xA5\xE0\xB9\x89\xE0\xB8\xA7",
-         "Key,Text\nUI_Connected,Verbunden"}));
+    list->csvList.push_back(
+        Collection("UIText", MessageText::UI,
+                   {"Key,Text\nUI_Connected,Connected", "", "", "", "",
+                    "Key,Text\nUI_Connected,"
+                    "\xE0\xB9\x80\xE0\xB8\x8A\xE0\xB8\xB7\xE0\xB9\x88\xE0\xB8\xAD\xE0\xB8\xA1\xE0\xB8\x95\xE0\xB9\x88"
+                    "\xE0\xB8\xAD\xE0\xB9\x81\xE0\xB8\xA5\xE0\xB9\x89\xE0\xB8\xA7",
+                    "Key,Text\nUI_Connected,Verbunden"}));
     systemLocale_ = "th_TH.UTF-8";
     TextHandler* handler{MakeHandler(list)};
     EXPECT_EQ(handler->GetLanguage(), Language::TH);
-    EXPECT_EQ(handler->GetLocalizedText("UI_Connected"), "\xE0\xB9\x80\xE0\xB8\x8A\xE0\xB8\xB7\xE0\xB9\x88\xE0\xB8\xAD\xE0\xB8\xA1\xE0\xB8\x95\xE0\xB9\x88\xE0\xB8\xAD\xE0\xB9\x81\xE0\xB8\xA5\xE0\xB9\x89\xE0\xB8\xA7");
+    EXPECT_EQ(handler->GetLocalizedText("UI_Connected"),
+              "\xE0\xB9\x80\xE0\xB8\x8A\xE0\xB8\xB7\xE0\xB9\x88\xE0\xB8\xAD\xE0\xB8\xA1\xE0\xB8\x95\xE0\xB9\x88\xE0\xB8"
+              "\xAD\xE0\xB9\x81\xE0\xB8\xA5\xE0\xB9\x89\xE0\xB8\xA7");
     EXPECT_FALSE(std::filesystem::exists(LanguageFile())) << "the first start stores nothing";
     EXPECT_FALSE(handler->hasSavedLanguage);
     handler->SetLanguage(Language::DE);
@@ -172,7 +179,7 @@ TEST_F(LocalizationTest, StoredLanguageIsReadAsNumberOrName) {
         SCOPED_TRACE(c.json);
         const auto bytes{runtime::nrbf::StringRootCodec::Encode(c.json)};
         std::ofstream{LanguageFile(), std::ios::binary}.write(reinterpret_cast<const char*>(bytes.data()),
-                                                             static_cast<std::streamsize>(bytes.size()));
+                                                              static_cast<std::streamsize>(bytes.size()));
         RestartEngine();
         EXPECT_EQ(MakeHandler(SampleList())->GetLanguage(), c.language);
     }
@@ -184,11 +191,13 @@ TEST_F(LocalizationTest, DamagedLanguageFileIsLoggedAndTheDesktopLanguageIsUsed)
         std::string bytes;
     } cases[] = {
         {"not a stream", "garbage"},
-        {"not JSON", [] {
+        {"not JSON",
+         [] {
              const auto b{runtime::nrbf::StringRootCodec::Encode("{oops")};
              return std::string(b.begin(), b.end());
          }()},
-        {"not a language", [] {
+        {"not a language",
+         [] {
              const auto b{runtime::nrbf::StringRootCodec::Encode("99")};
              return std::string(b.begin(), b.end());
          }()},
@@ -203,6 +212,41 @@ TEST_F(LocalizationTest, DamagedLanguageFileIsLoggedAndTheDesktopLanguageIsUsed)
         EXPECT_EQ(handler->GetLanguage(), Language::DE);
         EXPECT_TRUE(log().HasFragment("Could not read the stored language ("));
         EXPECT_FALSE(handler->hasSavedLanguage);
+    }
+}
+
+TEST_F(LocalizationTest, AStoredLanguageOrCustomFileThatCannotBeReadLeavesTheTextsLoaded) {
+    const auto language{LanguageFile().string()};
+    const auto custom{(dataDir() / "custom.txt").string()};
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string logged;
+    } cases[] = {
+        {"a folder named language.dat", [&] { std::filesystem::create_directory(language); },
+         "Could not read the stored language (" + language + ": is a folder, not a file); the system language is used"},
+        {"a language.dat far too large",
+         [&] {
+             std::ofstream{language, std::ios::binary} << std::string(TextHandler::MaxLanguageFileBytes + 1, 'x');
+         },
+         "Could not read the stored language (" + language +
+             ": is larger than the 65536 bytes such a file may "
+             "hold); the system language is used"},
+        {"a folder named like a custom file", [&] { std::filesystem::create_directory(custom); },
+         "Custom text file cannot be read: " + custom + ": is a folder, not a file"},
+    };
+    systemLocale_ = "zh_CN.UTF-8";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(language);
+        std::filesystem::remove_all(custom);
+        c.make();
+        RestartEngine();
+        log().sink().Clear();
+        TextHandler* handler{MakeHandler(SampleList(), {"custom.txt"})};
+        EXPECT_TRUE(log().Has(c.logged));
+        EXPECT_EQ(handler->GetLanguage(), Language::CN);
+        EXPECT_EQ(handler->GetLocalizedText("Shared"), "\xE7\x95\x8C\xE9\x9D\xA2");
     }
 }
 
@@ -222,9 +266,9 @@ std::string Utf16Le(std::string_view utf8) {
 }
 
 TEST_F(LocalizationTest, CustomTextFilesGiveTheColumnOfTheLanguageAndMissingOnesAreSkipped) {
-    std::ofstream{dataDir() / "custom.txt", std::ios::binary}
-        << Utf16Le("Greeting,Hello,\xE4\xBD\xA0\xE5\xA5\xBD\nFarewell,\"Bye, now\",\xE5\x86\x8D\xE8\xA7\x81\n"
-                   "Greeting,Again,x\nUnread,x,y");
+    std::ofstream{dataDir() / "custom.txt", std::ios::binary} << Utf16Le(
+        "Greeting,Hello,\xE4\xBD\xA0\xE5\xA5\xBD\nFarewell,\"Bye, now\",\xE5\x86\x8D\xE8\xA7\x81\n"
+        "Greeting,Again,x\nUnread,x,y");
     TextHandler* handler{MakeHandler(SampleList(), {"missing.txt", "custom.txt"})};
     EXPECT_TRUE(log().Has("Custom text file not found: " + (dataDir() / "missing.txt").string()));
     EXPECT_EQ(handler->GetLocalizedText("Greeting"), "Hello");

@@ -1,5 +1,3 @@
-#include "recording/CSVHandler.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "recording/CSVHandler.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -43,7 +42,8 @@ TEST(CSVHandlerTest, FieldPatternReadsTextTableRows) {
     } cases[] = {
         {"key and text", "Key,Text\nUI_A,Hello", {{"UI_A", "Hello"}}},
         {"quoted text with a comma", "Key,Text\nk,\"Hello, world\"", {{"k", "Hello, world"}}},
-        {"inner doubled quote kept, quotes at the end lost", "Key,Text\nk,\"say \"\"hi\"\" now \"\"\"",
+        {"inner doubled quote kept, quotes at the end lost",
+         "Key,Text\nk,\"say \"\"hi\"\" now \"\"\"",
          {{"k", "say \"\"hi\"\" now "}}},
         {"curly quotes act as plain ones", "Key,Text\nk,\u201Ca, b\u201D", {{"k", "a, b"}}},
         {"empty middle field", "Key,Text\na,,b", {{"a", "", "b"}}},
@@ -51,7 +51,8 @@ TEST(CSVHandlerTest, FieldPatternReadsTextTableRows) {
         {"a leading comma ends the line after one empty field", "Key,Text\n,x", {{""}}},
         {"final line break gives one empty field", "Key,Text\na,b\n", {{"a", "b"}, {""}}},
         // A quoted text ends at its closing quote, so the carriage return after it is not part of any match.
-        {"carriage return stays in an unquoted text only", "Key,Text\r\na,b\r\nc,\"d\"\r\n",
+        {"carriage return stays in an unquoted text only",
+         "Key,Text\r\na,b\r\nc,\"d\"\r\n",
          {{"a", "b\r"}, {"c", "d"}, {""}}},
         {"unterminated quote takes the run to the next comma", "Key,Text\nk,\"abc,d", {{"k", "abc", "d"}}},
         {"quote run of even length closes one quote early", "Key,Text\nk,\"ab\"\"cd,e", {{"k", "ab", "e"}}},
@@ -147,7 +148,29 @@ TEST_F(CSVHandlerFileTest, ReadCsvContentAsBytesGivesUtf8) {
         ASSERT_TRUE(bytes.has_value());
         EXPECT_EQ(std::string(bytes->begin(), bytes->end()), c.utf8);
     }
-    EXPECT_FALSE(CSVHandler::ReadCsvContentAsBytes((dir_.path() / "missing.csv").string()).has_value());
+}
+
+TEST_F(CSVHandlerFileTest, ReadCsvContentAsBytesRefusesWhatIsNotAFileItCanHold) {
+    std::filesystem::create_directory(dir_.path() / "folder.csv");
+    // Sparse: one byte past the cap without writing 64 MB.
+    std::ofstream{dir_.path() / "huge.csv"};
+    std::filesystem::resize_file(dir_.path() / "huge.csv", CSVHandler::MaxCsvFileBytes + 1);
+    const struct {
+        const char* name;
+        std::string file;
+        std::string error;
+    } cases[] = {
+        {"missing", (dir_.path() / "missing.csv").string(), "does not exist"},
+        {"folder", (dir_.path() / "folder.csv").string(), "is a folder, not a file"},
+        {"endless device", "/dev/zero", "is not a regular file (a device, a pipe or a socket)"},
+        {"too large", (dir_.path() / "huge.csv").string(), "is larger than the 67108864 bytes such a file may hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = CSVHandler::ReadCsvContentAsBytes(c.file);
+        ASSERT_FALSE(bytes.has_value());
+        EXPECT_EQ(bytes.error(), "Could not read " + c.file + ": " + c.error);
+    }
 }
 
 TEST(CSVHandlerTest, StringArr2DToStringJoinsFieldsAndRows) {
