@@ -1,33 +1,23 @@
 #include "sim/AttentionModelFiles.h"
 
-#include <fstream>
-#include <sstream>
+#include "runtime/WholeFile.h"
 
 namespace sim {
 
-runtime::Result<std::string> ReadTextFile(const std::filesystem::path& path) {
-    std::ifstream in{path, std::ios::binary};
-    if (!in) {
-        return runtime::Error{path.string() + ": cannot be opened"};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return runtime::Error{path.string() + ": cannot be read"};
-    }
-    return text.str();
+runtime::Result<std::string> ReadTextFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    return runtime::WholeFile::Read(path, maxBytes);
 }
 
 runtime::Result<AttentionModel> LoadAttentionModel(const std::filesystem::path& modelsFolder) {
-    auto sv{ReadTextFile(modelsFolder / kAttentionSupportVectorsFile)};
+    auto sv{ReadTextFile(modelsFolder / kAttentionSupportVectorsFile, kMaxAttentionModelFileBytes)};
     if (!sv) {
         return runtime::Error{sv.error()};
     }
-    auto alpha{ReadTextFile(modelsFolder / kAttentionAlphaFile)};
+    auto alpha{ReadTextFile(modelsFolder / kAttentionAlphaFile, kMaxAttentionModelFileBytes)};
     if (!alpha) {
         return runtime::Error{alpha.error()};
     }
-    auto bias{ReadTextFile(modelsFolder / kAttentionBiasFile)};
+    auto bias{ReadTextFile(modelsFolder / kAttentionBiasFile, kMaxAttentionModelFileBytes)};
     if (!bias) {
         return runtime::Error{bias.error()};
     }

@@ -17,8 +17,8 @@ bool ParseRow(std::string_view line, RawEegRecording::Block& block) {
     while (comma != std::string_view::npos) {
         const std::size_t start{comma + 1};
         comma = line.find(',', start);
-        std::string_view field{line.substr(start, comma == std::string_view::npos ? std::string_view::npos
-                                                                                  : comma - start)};
+        std::string_view field{
+            line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)};
         while (!field.empty() && (field.back() == '\r' || field.back() == ' ')) {
             field.remove_suffix(1);
         }
@@ -80,7 +80,7 @@ runtime::Result<RawEegRecording> RawEegRecording::Parse(std::string_view text, c
 }
 
 runtime::Result<RawEegRecording> RawEegRecording::Load(const std::filesystem::path& path) {
-    auto text{ReadTextFile(path)};
+    auto text{ReadTextFile(path, kMaxFileBytes)};
     if (!text) {
         return runtime::Error{text.error()};
     }

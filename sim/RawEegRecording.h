@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,12 @@ namespace sim {
 class RawEegRecording {
 public:
     static constexpr std::string_view kHeader{"Time,EEG data (1 = 0.61microvolt)"};
+    // About three hours of rows (a row is some 6 kB); a replay loops, so a longer file is never needed.
+    static constexpr std::size_t kMaxFileBytes{64u << 20};
     using Block = std::array<float, kBlockValues>;
 
     static runtime::Result<RawEegRecording> Parse(std::string_view text, const std::string& fileLabel);
+    // Reads a regular file of at most kMaxFileBytes.
     static runtime::Result<RawEegRecording> Load(const std::filesystem::path& path);
 
     std::size_t size() const { return blocks_.size(); }

@@ -1,8 +1,8 @@
 #include "sim/scenario/JsonLineIndex.h"
 
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace sim {
@@ -41,9 +41,28 @@ struct CountingIterator {
     bool operator!=(const CountingIterator& other) const { return at != other.at; }
 };
 
+// The parser's reason without the "; last read: '...'" part, which quotes the
+// text at the fault.
+std::string WithoutQuote(std::string reason) {
+    const std::size_t colon{reason.find(": ", reason.find("parse error"))};
+    if (reason.find("parse error") != std::string::npos && colon != std::string::npos) {
+        reason = reason.substr(colon + 2);
+    }
+    const std::size_t quote{reason.find("; last read: '")};
+    if (quote == std::string::npos) {
+        return reason;
+    }
+    // What the parser expected follows the quote; the quote itself may hold anything.
+    const std::size_t expected{reason.rfind("'; expected ")};
+    std::string rest{expected != std::string::npos && expected >= quote ? reason.substr(expected + 1) : ""};
+    return reason.substr(0, quote) + rest;
+}
+
 class LineSax final : public nlohmann::json_sax<json> {
 public:
-    LineSax(const int& line, std::map<std::string, int>& lines) : line_{line}, lines_{lines} {}
+    LineSax(const int& line, std::map<std::string, int>& lines, std::optional<std::size_t>& faultByte,
+            std::string& faultReason)
+        : line_{line}, lines_{lines}, faultByte_{faultByte}, faultReason_{faultReason} {}
 
     bool null() override { return Value(); }
     bool boolean(bool) override { return Value(); }
@@ -60,7 +79,12 @@ public:
         frames_.back().key = key;
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+        faultByte_ = position;
+        // 406 is a number beyond a double's range ("1e999"), which the parser quotes.
+        faultReason_ = e.id == 406 ? std::string{"a number too large to hold"} : WithoutQuote(e.what());
+        return false;
+    }
 
 private:
     struct Frame {
@@ -114,6 +138,8 @@ private:
 
     const int& line_;
     std::map<std::string, int>& lines_;
+    std::optional<std::size_t>& faultByte_;
+    std::string& faultReason_;
     std::vector<Frame> frames_{};
 };
 
@@ -122,10 +148,23 @@ private:
 JsonLineIndex::JsonLineIndex(std::string_view text) {
     int line{1};
     int significantLine{1};
-    LineSax sax{significantLine, lines_};
+    std::optional<std::size_t> faultByte;
+    std::string faultReason;
+    LineSax sax{significantLine, lines_, faultByte, faultReason};
     CountingIterator first{text.data(), &line, &significantLine};
     CountingIterator last{text.data() + text.size(), &line, &significantLine};
-    json::sax_parse(first, last, &sax, nlohmann::detail::input_format_t::json, false);
+    json::sax_parse(first, last, &sax, nlohmann::detail::input_format_t::json, true);
+    if (faultByte) {
+        // The parser's position is one past the character that stopped it.
+        const std::size_t end{std::min(*faultByte > 0 ? *faultByte - 1 : 0, text.size())};
+        int faultLine{1};
+        for (std::size_t i{0}; i < end; ++i) {
+            if (text[i] == '\n') {
+                ++faultLine;
+            }
+        }
+        fault_ = Fault{faultLine, std::move(faultReason)};
+    }
 }
 
 int JsonLineIndex::LineOf(const std::string& pointer) const {

@@ -1,10 +1,9 @@
 #include "sim/scenario/ScenarioParser.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "sim/AttentionModelFiles.h"
@@ -15,6 +14,23 @@ namespace sim {
 namespace {
 
 using nlohmann::json;
+
+constexpr const char* kNotAScenario{"not a scenario"};
+
+// At most this much of a text from the file is repeated in a reason.
+constexpr std::size_t kMaxQuotedBytes{40};
+
+// `text` in double quotes, cut after kMaxQuotedBytes (at a character's start) so that a reason stays one short line.
+std::string Quoted(std::string_view text) {
+    if (text.size() <= kMaxQuotedBytes) {
+        return "\"" + std::string{text} + "\"";
+    }
+    std::size_t cut{kMaxQuotedBytes};
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) {
+        --cut;
+    }
+    return "\"" + std::string{text.substr(0, cut)} + "...\"";
+}
 
 // A reason tied to the value at a JSON pointer.
 struct Problem {
@@ -42,7 +58,7 @@ public:
         }
         for (const auto& [key, member] : value_.items()) {
             if (allowed.count(key) == 0) {
-                Reader{member, pointer_ + "/" + key}.Fail("unknown setting \"" + key + "\"");
+                Reader{member, pointer_ + "/" + key}.Fail("unknown setting " + Quoted(key));
             }
         }
     }
@@ -140,10 +156,33 @@ bool IsBluetoothAddress(std::string_view text) {
 }
 
 DeviceScenario ReadDevice(const Reader& r) {
-    r.ExpectObject({"kind", "address", "tag", "generation", "name", "version", "firmware", "mcuid", "battery",
-                    "inRange", "connectLatencySeconds", "connectFailure", "lossAfterSeconds", "goodLink",
-                    "contact", "impedanceOhms", "withoutContact", "upsideDown", "mind", "ppgContact",
-                    "heartRate", "spo2", "speedKmh", "cadenceRpm", "replay", "seed", "updateFirmware",
+    r.ExpectObject({"kind",
+                    "address",
+                    "tag",
+                    "generation",
+                    "name",
+                    "version",
+                    "firmware",
+                    "mcuid",
+                    "battery",
+                    "inRange",
+                    "connectLatencySeconds",
+                    "connectFailure",
+                    "lossAfterSeconds",
+                    "goodLink",
+                    "contact",
+                    "impedanceOhms",
+                    "withoutContact",
+                    "upsideDown",
+                    "mind",
+                    "ppgContact",
+                    "heartRate",
+                    "spo2",
+                    "speedKmh",
+                    "cadenceRpm",
+                    "replay",
+                    "seed",
+                    "updateFirmware",
                     "updateFails"});
     DeviceScenario d;
     if (r.Has("kind")) {
@@ -154,7 +193,7 @@ DeviceScenario ReadDevice(const Reader& r) {
         } else if (k == "magene") {
             d.kind = DeviceKind::Magene;
         } else {
-            kind.Fail("expected \"headband\" or \"magene\", not \"" + k + "\"");
+            kind.Fail("expected \"headband\" or \"magene\", not " + Quoted(k));
         }
     }
     if (!r.Has("address")) {
@@ -248,7 +287,7 @@ DeviceScenario ReadDevice(const Reader& r) {
         const Reader w{r.Member("withoutContact")};
         const std::string mode{w.String()};
         if (mode != "rail" && mode != "flat") {
-            w.Fail("expected \"rail\" or \"flat\", not \"" + mode + "\"");
+            w.Fail("expected \"rail\" or \"flat\", not " + Quoted(mode));
         }
         d.railWithoutContact = mode == "rail";
     }
@@ -284,8 +323,7 @@ DeviceScenario ReadDevice(const Reader& r) {
 }
 
 TimelineEvent ReadEvent(const Reader& r, const Scenario& scenario) {
-    r.ExpectObject({"at", "device", "inRange", "contact", "impedanceOhms", "upsideDown", "mind", "drop",
-                    "bluetooth"});
+    r.ExpectObject({"at", "device", "inRange", "contact", "impedanceOhms", "upsideDown", "mind", "drop", "bluetooth"});
     TimelineEvent e;
     if (!r.Has("at")) {
         r.Fail("an event needs \"at\", its time in seconds");
@@ -297,7 +335,7 @@ TimelineEvent ReadEvent(const Reader& r, const Scenario& scenario) {
         e.device = d.String();
         device = scenario.Find(e.device);
         if (device == nullptr) {
-            d.Fail("no device of the scenario has the address \"" + e.device + "\"");
+            d.Fail("no device of the scenario has the address " + Quoted(e.device));
         }
     }
     const bool any{r.Has("inRange") || r.Has("contact") || r.Has("impedanceOhms") || r.Has("upsideDown") ||
@@ -330,8 +368,18 @@ TimelineEvent ReadEvent(const Reader& r, const Scenario& scenario) {
 }
 
 Scenario ReadScenario(const Reader& r) {
-    r.ExpectObject({"name", "phoneBluetoothVersion", "bluetoothPermission", "mainsHz", "advertiseIntervalSeconds",
-                    "devices", "timeline"});
+    const std::set<std::string> settings{"name",    "phoneBluetoothVersion",    "bluetoothPermission",
+                                         "mainsHz", "advertiseIntervalSeconds", "devices",
+                                         "timeline"};
+    if (!r.value().is_object()) {
+        r.Fail(std::string{kNotAScenario} + " (a scenario is a JSON object)");
+    }
+    const bool anySetting{std::any_of(r.value().items().begin(), r.value().items().end(),
+                                      [&settings](const auto& item) { return settings.count(item.key()) > 0; })};
+    if (!r.value().empty() && !anySetting) {
+        r.Fail(std::string{kNotAScenario} + " (none of its settings is one of a scenario's)");
+    }
+    r.ExpectObject(settings);
     Scenario s;
     if (r.Has("name")) {
         s.name = r.Member("name").String();
@@ -361,7 +409,7 @@ Scenario ReadScenario(const Reader& r) {
             const Reader device{devices.value()[i], devices.pointer() + "/" + std::to_string(i)};
             DeviceScenario d{ReadDevice(device)};
             if (s.Find(d.address) != nullptr) {
-                device.Member("address").Fail("the address \"" + d.address + "\" is used twice");
+                device.Member("address").Fail("the address " + Quoted(d.address) + " is used twice");
             }
             s.devices.push_back(std::move(d));
         }
@@ -372,54 +420,37 @@ Scenario ReadScenario(const Reader& r) {
             timeline.Fail("expected a list of events");
         }
         for (std::size_t i{0}; i < timeline.value().size(); ++i) {
-            s.timeline.push_back(ReadEvent(Reader{timeline.value()[i], timeline.pointer() + "/" + std::to_string(i)}, s));
+            s.timeline.push_back(
+                ReadEvent(Reader{timeline.value()[i], timeline.pointer() + "/" + std::to_string(i)}, s));
         }
     }
     return s;
 }
 
-int LineAtByte(std::string_view text, std::size_t byte) {
-    const std::size_t end{std::min(byte, text.size())};
-    int line{1};
-    for (std::size_t i{0}; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-        }
-    }
-    return line;
-}
-
 }  // namespace
 
 runtime::Result<Scenario> ScenarioParser::Parse(std::string_view text, const std::string& fileLabel) {
-    json document;
-    try {
-        document = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // nlohmann's byte is one past the character that stopped it.
-        const std::size_t byte{e.byte > 0 ? e.byte - 1 : 0};
-        std::string reason{e.what()};
-        const std::size_t colon{reason.find(": ", reason.find("parse error"))};
-        if (colon != std::string::npos) {
-            reason = reason.substr(colon + 2);
-        }
-        return runtime::Error{fileLabel + ":" + std::to_string(LineAtByte(text, byte)) + ": " + reason};
+    const JsonLineIndex lines{text};
+    if (const auto& fault{lines.fault()}) {
+        return runtime::Error{fileLabel + ":" + std::to_string(fault->line) + ": " + kNotAScenario + " (" +
+                              fault->reason + ")"};
     }
     try {
+        const json document = json::parse(text.begin(), text.end());
         Scenario scenario{ReadScenario(Reader{document, ""})};
         scenario.file = fileLabel;
         return scenario;
     } catch (const Problem& problem) {
-        const JsonLineIndex lines{text};
-        return runtime::Error{fileLabel + ":" + std::to_string(lines.LineOf(problem.pointer)) + ": " +
-                              problem.reason};
+        return runtime::Error{fileLabel + ":" + std::to_string(lines.LineOf(problem.pointer)) + ": " + problem.reason};
     } catch (const json::exception& e) {
-        return runtime::Error{fileLabel + ":1: " + e.what()};
+        // The line index has read the text already, so nothing should be left for the parser to refuse; its
+        // reason still never quotes the file.
+        return runtime::Error{fileLabel + ":1: " + kNotAScenario + " (" + std::string{e.what()}.substr(0, 80) + ")"};
     }
 }
 
 runtime::Result<Scenario> ScenarioParser::LoadFile(const std::filesystem::path& path) {
-    auto text{ReadTextFile(path)};
+    auto text{ReadTextFile(path, kMaxFileBytes)};
     if (!text) {
         return runtime::Error{text.error()};
     }

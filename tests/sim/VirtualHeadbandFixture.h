@@ -24,9 +24,9 @@ protected:
         VirtualHeadband::Options options;
         options.mode = PluginThread::Mode::Pumped;
         options.adapter = adapter;
-        options.assetsFolder = AssetsFolder();
+        options.assetsFolder = assetsFolder;
         if (!scenarioFile.empty()) {
-            options.scenarioFile = AssetsFolder() / "scenarios" / scenarioFile;
+            options.scenarioFile = assetsFolder / "scenarios" / scenarioFile;
         }
         headband = VirtualHeadband::Create(options);
         plugin = headband->plugin();
@@ -55,8 +55,11 @@ protected:
         }
     }
 
+    // Where Start finds scenarios/ and models/.
+    std::filesystem::path assetsFolder{AssetsFolder()};
     engine::ScopedLogCapture log{};
-    std::shared_ptr<platform::BluetoothAdapterStandIn> adapter{std::make_shared<platform::BluetoothAdapterStandIn>(true)};
+    std::shared_ptr<platform::BluetoothAdapterStandIn> adapter{
+        std::make_shared<platform::BluetoothAdapterStandIn>(true)};
     std::shared_ptr<CallbackRecorder> recorder{std::make_shared<CallbackRecorder>()};
     std::shared_ptr<VirtualHeadband> headband{};
     std::shared_ptr<platform::VessaPlugin> plugin{};

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <ZXing/ReadBarcode.h>
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -46,15 +45,41 @@ TEST_F(VirtualHeadbandScenarioTest, BrokenScenarioIsReportedAndTheDefaultRuns) {
     const auto result{headband->SetScenarioFile(broken)};
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), broken.string() + ":4: expected a text");
-    EXPECT_TRUE(log.Has("Virtual headband: scenario " + broken.string() +
-                        ":4: expected a text; using the default scenario"));
+    EXPECT_TRUE(
+        log.Has("Virtual headband: scenario " + broken.string() + ":4: expected a text; using the default scenario"));
     Advance(1.5);
     const std::vector<test::Call> found{recorder->Named("deviceFoundCB")};
-    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const test::Call& c) { return c.text == kFirstGeneration; }));
+    EXPECT_TRUE(
+        std::any_of(found.begin(), found.end(), [](const test::Call& c) { return c.text == kFirstGeneration; }));
 
     const auto missing{headband->SetScenarioFile(Scratch("nowhere.json"))};
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), Scratch("nowhere.json").string() + ": cannot be opened");
+    EXPECT_EQ(missing.error(), Scratch("nowhere.json").string() + ": does not exist");
+
+    // A device in place of a scenario is refused before it is read.
+    const auto device{headband->SetScenarioFile("/dev/zero")};
+    ASSERT_FALSE(device);
+    EXPECT_EQ(device.error(), "/dev/zero: is not a regular file (a device, a pipe or a socket)");
+}
+
+TEST_F(VirtualHeadbandScenarioTest, ABrokenDefaultScenarioFallsBackToTheBuiltInOne) {
+    const std::filesystem::path assets{Scratch("broken-assets")};
+    std::filesystem::create_directories(assets / "scenarios");
+    WriteFile(assets / "scenarios" / "default.json", "{\n  \"name\": \"default\",\n  \"mainsHz\": 1e999\n}\n");
+    assetsFolder = assets;
+    Start();
+    const std::string file{(assets / "scenarios" / "default.json").string()};
+    EXPECT_TRUE(log.Has("Virtual headband: scenario " + file +
+                        ":3: not a scenario (a number too large to hold); using the default scenario"));
+    EXPECT_TRUE(log.Has("Virtual headband: default scenario " + file +
+                        ":3: not a scenario (a number too large to hold); using the built-in default scenario"));
+    plugin->startStopScanning(true);
+    Advance(1.5);
+    const std::vector<test::Call> found{recorder->Named("deviceFoundCB")};
+    for (const char* identifier : {kSecondGeneration, kFirstGeneration, test::kMagene}) {
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const test::Call& c) { return c.text == identifier; }))
+            << identifier;
+    }
 }
 
 TEST_F(VirtualHeadbandScenarioTest, ChangingTheScenarioBreaksConnectionsAndChangesTheWorld) {
@@ -108,8 +133,9 @@ TEST_F(VirtualHeadbandScenarioTest, ReplaysARecordedRawEegFile) {
     }
     text += "00:00:03.0,1,2,3\n";  // a damaged row is skipped
     WriteFile(Scratch("recording.csv"), text);
-    WriteFile(Scratch("replay.json"),
-              R"({"devices": [{"address": "C4:64:E3:5A:70:08", "replay": "recording.csv", "connectLatencySeconds": 1}]})");
+    WriteFile(
+        Scratch("replay.json"),
+        R"({"devices": [{"address": "C4:64:E3:5A:70:08", "replay": "recording.csv", "connectLatencySeconds": 1}]})");
 
     VirtualHeadband::Options options;
     options.adapter = adapter;
@@ -240,7 +266,8 @@ TEST_F(VirtualHeadbandScenarioTest, SecondGenerationPrintsItsQrCode) {
 
     const auto first{headband->PrintQrCode(kFirstGeneration, Scratch("qr/kv1.png"))};
     ASSERT_FALSE(first);
-    EXPECT_EQ(first.error(), std::string{"only a second-generation headband carries a QR code, not "} + kFirstGeneration);
+    EXPECT_EQ(first.error(),
+              std::string{"only a second-generation headband carries a QR code, not "} + kFirstGeneration);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
-#include "sim/signal/AttentionTrainer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "sim/AttentionModelFiles.h"
+#include "sim/signal/AttentionTrainer.h"
 #include "tests/sim/SimTestPaths.h"
 #include "tests/support/EngineTest.h"
 
@@ -77,9 +76,12 @@ TEST(AttentionTrainerTest, TrainingIsDeterministicAndTheFilesLoadAsTheFittedMode
     const std::filesystem::path folder{dir.path() / "models"};
     ASSERT_TRUE(AttentionTrainer::WriteAssets(*first, folder));
     const std::array<std::string, 3> texts{AttentionTrainer::AssetTexts(*first)};
-    EXPECT_EQ(ReadTextFile(folder / kAttentionSupportVectorsFile).value_or(std::string{}), texts[0]);
-    EXPECT_EQ(ReadTextFile(folder / kAttentionAlphaFile).value_or(std::string{}), texts[1]);
-    EXPECT_EQ(ReadTextFile(folder / kAttentionBiasFile).value_or(std::string{}), "0,3.0\n");
+    EXPECT_EQ(ReadTextFile(folder / kAttentionSupportVectorsFile, kMaxAttentionModelFileBytes).value_or(std::string{}),
+              texts[0]);
+    EXPECT_EQ(ReadTextFile(folder / kAttentionAlphaFile, kMaxAttentionModelFileBytes).value_or(std::string{}),
+              texts[1]);
+    EXPECT_EQ(ReadTextFile(folder / kAttentionBiasFile, kMaxAttentionModelFileBytes).value_or(std::string{}),
+              "0,3.0\n");
 
     const auto loaded{LoadAttentionModel(folder)};
     ASSERT_TRUE(loaded) << loaded.error();
@@ -93,7 +95,7 @@ TEST(AttentionTrainerTest, TrainingIsDeterministicAndTheFilesLoadAsTheFittedMode
 TEST(AttentionTrainerTest, CoefficientsSolveTheRidgeSystem) {
     const std::vector<double> points{0.5, 0.6, 0.2, 0.15, 0.03,  //
                                      0.3, 0.4, 0.5, 0.06, 0.01,  //
-                                     0.4, 0.3, 0.1, 0.5, 0.05};
+                                     0.4, 0.3, 0.1, 0.5,  0.05};
     const std::vector<double> targets{-2.0, 0.5, 1.5};
     for (const double ridge : {1e-9, 1.0}) {
         SCOPED_TRACE(ridge);
@@ -120,7 +122,10 @@ TEST(AttentionTrainerTest, RejectsOptionsThatCannotGiveAModel) {
     } cases[]{
         {"no states", [](AttentionTrainer::Options& o) { o.relaxationLevels.clear(); }, "no mental states to train on"},
         {"no seconds", [](AttentionTrainer::Options& o) { o.secondsPerState = 0; }, "no seconds to record per state"},
-        {"certain attention", [](AttentionTrainer::Options& o) { o.attentionLevels = {0.5F, 1.0F}; },
+        {"certain attention",
+         [](AttentionTrainer::Options& o) {
+             o.attentionLevels = {0.5F, 1.0F};
+         },
          "attention levels must lie strictly between 0 and 1, not 1.0"},
         {"zero gamma", [](AttentionTrainer::Options& o) { o.gamma = 0.0; },
          "the kernel's gamma and the ridge must be positive"},
@@ -145,9 +150,11 @@ TEST(AttentionTrainerTest, ShippedModelIsWhatTheTrainerMakes) {
     ASSERT_TRUE(fit) << fit.error();
     const std::array<std::string, 3> texts{AttentionTrainer::AssetTexts(*fit)};
     const std::filesystem::path models{test::AssetsFolder() / "models"};
-    EXPECT_EQ(ReadTextFile(models / kAttentionSupportVectorsFile).value_or(std::string{}), texts[0]);
-    EXPECT_EQ(ReadTextFile(models / kAttentionAlphaFile).value_or(std::string{}), texts[1]);
-    EXPECT_EQ(ReadTextFile(models / kAttentionBiasFile).value_or(std::string{}), texts[2]);
+    EXPECT_EQ(ReadTextFile(models / kAttentionSupportVectorsFile, kMaxAttentionModelFileBytes).value_or(std::string{}),
+              texts[0]);
+    EXPECT_EQ(ReadTextFile(models / kAttentionAlphaFile, kMaxAttentionModelFileBytes).value_or(std::string{}),
+              texts[1]);
+    EXPECT_EQ(ReadTextFile(models / kAttentionBiasFile, kMaxAttentionModelFileBytes).value_or(std::string{}), texts[2]);
 }
 
 }  // namespace
