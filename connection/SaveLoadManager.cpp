@@ -20,6 +20,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
+#include "runtime/WholeFile.h"
 #include "runtime/archive/ArchivePasswordSetting.h"
 #include "runtime/archive/EncryptedZipArchive.h"
 #include "runtime/nrbf/DeviceListCodec.h"
@@ -31,7 +32,7 @@ using engine::Log;
 namespace {
 
 // A device list is a few hundred bytes per headband; anything near this size is not one.
-constexpr std::uintmax_t kMaxDeviceListBytes = 16u << 20;
+constexpr std::size_t kMaxDeviceListBytes = 16u << 20;
 // How much lower than the rest of the application the save thread runs (nice steps).
 constexpr int kBelowNormalNiceStep = 5;
 
@@ -149,25 +150,6 @@ void SaveThreadLoop() {
     }
 }
 
-std::optional<std::vector<std::uint8_t>> ReadSmallFile(const fs::path& path, std::string& problem) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        problem = ec.message();
-        return std::nullopt;
-    }
-    if (size > kMaxDeviceListBytes) {
-        problem = "the file holds " + std::to_string(size) + " bytes, more than a device list can";
-        return std::nullopt;
-    }
-    std::ifstream in{path, std::ios::binary};
-    if (!in) {
-        problem = "the file cannot be opened";
-        return std::nullopt;
-    }
-    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
-}
-
 }  // namespace
 
 void SaveLoadManager::Start() { Start(engine::Application::persistentDataPath()); }
@@ -232,15 +214,15 @@ void SaveLoadManager::LoadKelvaraConnections() {
         return;
     }
     const fs::path file = Folder(path) / kDeviceListFile;
-    if (!fs::exists(file, ec)) {
+    runtime::WholeFile::Failure failure{runtime::WholeFile::Failure::None};
+    const auto bytes = runtime::WholeFile::ReadBytes(file, kMaxDeviceListBytes, &failure);
+    if (!bytes && failure == runtime::WholeFile::Failure::Missing) {
         Log::Info("No connected Kelvara devices list found");
         return;
     }
     Log::Info("Connected Kelvara devices list found!");
-    std::string problem;
-    const auto bytes = ReadSmallFile(file, problem);
     if (!bytes) {
-        Log::Error("HBX Cannot read the saved device list: " + problem);
+        Log::Error("HBX Cannot read the saved device list: " + bytes.error());
         return;
     }
     auto document = runtime::nrbf::DeviceListCodec::Decode(*bytes);

@@ -1,32 +1,31 @@
 #include "runtime/archive/ArchivePasswordSetting.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include <nlohmann/json.hpp>
+
+#include "runtime/WholeFile.h"
 
 namespace runtime::archive {
 
 std::string ArchivePasswordSetting::Load(const std::string& dataFolder, std::string* problem) {
     const std::filesystem::path path = std::filesystem::path{dataFolder} / kFileName;
     const std::string fallback{kDefaultPassword};
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        return fallback;
-    }
     const auto report = [&](std::string reason) {
         if (problem != nullptr) {
             *problem = std::string{kFileName} + ": " + std::move(reason) + "; the built-in password is used";
         }
         return fallback;
     };
-    std::ifstream in{path, std::ios::binary};
-    if (!in) {
-        return report("cannot be read");
+    WholeFile::Failure failure{WholeFile::Failure::None};
+    const auto text = WholeFile::Read(path, kMaxFileBytes, &failure);
+    if (!text) {
+        if (failure == WholeFile::Failure::Missing) {
+            return fallback;
+        }
+        // The reason names the file and its kind, never its contents.
+        return report("cannot be read: " + text.error());
     }
-    const std::string text{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
-    const nlohmann::json settings = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json settings = nlohmann::json::parse(*text, nullptr, false);
     if (settings.is_discarded() || !settings.is_object()) {
         return report("is not a JSON object");
     }

@@ -64,8 +64,8 @@ std::string EncryptedZipArchive::UnsafeNameReason(std::string_view name) {
 }
 
 Result<void> EncryptedZipArchive::WriteSingleEntry(const std::string& path, std::string_view entryName,
-                                                   std::span<const std::uint8_t> content,
-                                                   const std::string& password, ArchiveFailure* failure) {
+                                                   std::span<const std::uint8_t> content, const std::string& password,
+                                                   ArchiveFailure* failure) {
     if (failure != nullptr) {
         *failure = ArchiveFailure::None;
     }
@@ -92,7 +92,8 @@ Result<void> EncryptedZipArchive::WriteSingleEntry(const std::string& path, std:
     }
     // zip_close writes a temporary file beside the archive and renames it over the old one.
     if (zip_close(archive.get()) != 0) {
-        return Fail(ArchiveFailure::Io, failure, "cannot write the archive: " + ErrorText(zip_get_error(archive.get())));
+        return Fail(ArchiveFailure::Io, failure,
+                    "cannot write the archive: " + ErrorText(zip_get_error(archive.get())));
     }
     (void)archive.release();  // closed successfully: nothing left to discard
     return Ok();
@@ -105,8 +106,21 @@ Result<EncryptedZipArchive::Entry> EncryptedZipArchive::ReadEntry(const std::str
         *failure = ArchiveFailure::None;
     }
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
         return Fail(ArchiveFailure::Missing, failure, "there is no archive");
+    }
+    if (std::filesystem::is_directory(status)) {
+        return Fail(ArchiveFailure::Damaged, failure, "a folder stands where the archive should be");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return Fail(ArchiveFailure::Damaged, failure, "the archive is not a regular file");
+    }
+    if (const std::uintmax_t size = std::filesystem::file_size(path, ec); ec || size > kMaxArchiveBytes) {
+        return Fail(
+            ArchiveFailure::Damaged, failure,
+            ec ? "the archive cannot be read: " + ec.message()
+               : "the archive holds " + std::to_string(size) + " bytes, more than " + std::to_string(kMaxArchiveBytes));
     }
     int code = 0;
     ArchivePtr archive{zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code)};
@@ -138,9 +152,9 @@ Result<EncryptedZipArchive::Entry> EncryptedZipArchive::ReadEntry(const std::str
         return Fail(ArchiveFailure::Damaged, failure, "the archive is damaged: the entry has no size");
     }
     if (stat.size > kMaxEntryBytes) {
-        return Fail(ArchiveFailure::Damaged, failure,
-                    "the entry holds " + std::to_string(stat.size) + " bytes, more than " +
-                        std::to_string(kMaxEntryBytes));
+        return Fail(
+            ArchiveFailure::Damaged, failure,
+            "the entry holds " + std::to_string(stat.size) + " bytes, more than " + std::to_string(kMaxEntryBytes));
     }
     if (password.empty()) {
         return Fail(ArchiveFailure::WrongPassword, failure, "wrong password (none given)");
@@ -192,8 +206,7 @@ Result<EncryptedZipArchive::Entry> EncryptedZipArchive::ReadEntry(const std::str
     }
     // After a tolerated missing checksum the file keeps that error, which closing returns again.
     if (zip_fclose(file.release()) != 0 && more == 0) {
-        return Fail(ArchiveFailure::Damaged, failure,
-                    "the entry fails its checks (wrong password or damaged archive)");
+        return Fail(ArchiveFailure::Damaged, failure, "the entry fails its checks (wrong password or damaged archive)");
     }
     return result;
 }

@@ -29,6 +29,8 @@ enum class ArchiveFailure : std::uint8_t {
 class EncryptedZipArchive {
 public:
     static constexpr std::size_t kMaxEntryBytes = 1u << 20;
+    // The archive holds one entry of at most kMaxEntryBytes; a file far larger is not one of ours.
+    static constexpr std::uintmax_t kMaxArchiveBytes = 4u << 20;
 
     struct Entry {
         std::vector<std::uint8_t> content;
@@ -41,7 +43,8 @@ public:
                                          std::span<const std::uint8_t> content, const std::string& password,
                                          ArchiveFailure* failure = nullptr);
 
-    // Reads the entry of exactly this name (at the root of the archive), at most kMaxEntryBytes.
+    // Reads the entry of exactly this name (at the root of the archive), at most kMaxEntryBytes, from a regular
+    // file of at most kMaxArchiveBytes (a folder or a device at the path is Damaged, not Missing).
     static Result<Entry> ReadEntry(const std::string& path, std::string_view entryName, const std::string& password,
                                    ArchiveFailure* failure = nullptr);
 

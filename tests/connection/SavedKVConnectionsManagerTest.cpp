@@ -1,10 +1,9 @@
-#include "connection/SavedKVConnectionsManager.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "connection/SavedKVConnectionsManager.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -60,9 +59,8 @@ TEST_F(FirstSceneTest, TheSaveSystemsOfTheFirstScenePersistAndNeverDouble) {
         engine::Object::DontDestroyOnLoad(root);
         AddSaveSystems(*root);
     });
-    engine::SceneManager::RegisterBuilder("Other", [](engine::Scene& scene) {
-        engine::GameObject::Create("Screen", scene);
-    });
+    engine::SceneManager::RegisterBuilder("Other",
+                                          [](engine::Scene& scene) { engine::GameObject::Create("Screen", scene); });
     engine::SceneManager::LoadScene("First");
     RunFrame();
     SavedKVConnectionsManager* first = SavedKVConnectionsManager::instance();
@@ -193,6 +191,14 @@ TEST_F(SaveFilesTest, MissingOrDamagedFilesLeaveTheListInMemory) {
         EXPECT_TRUE(log().HasFragment(c.reason));
         EXPECT_EQ(manager().GetConnectedKelvaraDevicesList().savedDevices[0], before);
     }
+    // A folder in the file's place is said as such, not read.
+    fs::remove(deviceFile());
+    fs::create_directory(deviceFile());
+    log().sink().Clear();
+    manager().ReloadConnectedKelvaraList();
+    EXPECT_TRUE(
+        log().Has("HBX Cannot read the saved device list: " + deviceFile().string() + ": is a folder, not a file"));
+    EXPECT_EQ(manager().GetConnectedKelvaraDevicesList().savedDevices.size(), 1u);
 }
 
 TEST_F(SaveFilesTest, AFailedWriteKeepsTheNewerListInMemory) {

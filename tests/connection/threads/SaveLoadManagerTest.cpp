@@ -1,5 +1,3 @@
-#include "connection/SaveLoadManager.h"
-
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/SaveLoadManager.h"
 #include "runtime/archive/EncryptedZipArchive.h"
 #include "runtime/nrbf/StringRootCodec.h"
 #include "tests/connection/SaveFilesTestSupport.h"
@@ -121,6 +120,23 @@ TEST_F(PlayerDataFilesTest, NoPlainPlayerDataIsLeftBehind) {
     EXPECT_TRUE(log().HasFragment("HBX Cannot write the player data archive: "));
     EXPECT_TRUE(log().Has("Profile Synced"));
     EXPECT_FALSE(fs::exists(plain()));
+}
+
+TEST_F(PlayerDataFilesTest, FoldersInPlaceOfTheSettingsOrTheArchiveAreReportedAndSavingGoesOn) {
+    fs::create_directory(dataDir() / "archive-settings.json");
+    SaveLoadManager::Start();
+    EXPECT_TRUE(
+        log().Has("HBX archive-settings.json: cannot be read: " + (dataDir() / "archive-settings.json").string() +
+                  ": is a folder, not a file; the built-in password is used"));
+    ASSERT_TRUE(SaveLoadManager::Save().has_value());
+    EXPECT_TRUE(SaveLoadManager::Load().has_value());
+
+    fs::remove(archive());
+    fs::create_directory(archive());
+    const auto loaded = SaveLoadManager::Load();
+    ASSERT_FALSE(loaded.has_value());
+    EXPECT_EQ(loaded.error(), "a folder stands where the archive should be");
+    EXPECT_TRUE(log().Has("HBX Cannot read the player data archive: a folder stands where the archive should be"));
 }
 
 TEST_F(PlayerDataFilesTest, MissingFolderOrArchiveIsNotAnError) {

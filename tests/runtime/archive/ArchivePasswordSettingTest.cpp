@@ -1,10 +1,9 @@
-#include "runtime/archive/ArchivePasswordSetting.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "runtime/archive/ArchivePasswordSetting.h"
 #include "tests/support/EngineTest.h"
 
 namespace runtime::archive {
@@ -38,6 +37,33 @@ TEST(ArchivePasswordSettingTest, DefaultOverrideAndBrokenFiles) {
         EXPECT_EQ(ArchivePasswordSetting::Load(dir.string(), &problem), c.password);
         EXPECT_EQ(!problem.empty(), c.problem) << problem;
         EXPECT_EQ(problem.find("s3cr3t"), std::string::npos);  // the value never shows in a message
+    }
+}
+
+TEST(ArchivePasswordSettingTest, ASettingsFileThatIsNotAFileItCanHoldGivesTheDefaultWithTheReason) {
+    const testsupport::TempDir temp;
+    const fs::path file{temp.path() / "archive-settings.json"};
+    const struct {
+        const char* name;
+        void (*make)(const fs::path&);
+        std::string reason;
+    } cases[] = {
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "is a folder, not a file"},
+        {"too large",
+         [](const fs::path& f) {
+             std::ofstream{f} << R"({"archivePassword":"s3cr3t-value"})";
+             fs::resize_file(f, ArchivePasswordSetting::kMaxFileBytes + 1);
+         },
+         "is larger than the 65536 bytes such a file may hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file);
+        c.make(file);
+        std::string problem;
+        EXPECT_EQ(ArchivePasswordSetting::Load(temp.path().string(), &problem), "Qorvintapule");
+        EXPECT_EQ(problem, "archive-settings.json: cannot be read: " + file.string() + ": " + c.reason +
+                               "; the built-in password is used");
     }
 }
 
