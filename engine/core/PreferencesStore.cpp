@@ -193,6 +193,12 @@ PreferencesStore::ParseReport PreferencesStore::Parse(std::string_view text) {
     return report;
 }
 
+bool PreferencesStore::Parse(std::string_view text, Values& values) {
+    ParseReport report = Parse(text);
+    values = std::move(report.values);
+    return report.dropped.empty();
+}
+
 void PreferencesStore::EnsureLoaded() {
     if (loaded_) {
         return;

@@ -62,6 +62,8 @@ public:
     // The file text of `values`, and its reader.
     static std::string Serialize(const Values& values);
     static ParseReport Parse(std::string_view text);
+    // The same, for callers that only ask whether the text was whole: `values` holds the entries that read.
+    static bool Parse(std::string_view text, Values& values);
 
 private:
     void EnsureLoaded();
