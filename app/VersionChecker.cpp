@@ -11,6 +11,10 @@ std::filesystem::path VersionChecker::AssetPath() {
     return std::filesystem::path{engine::Application::assetsPath()} / AssetFileName;
 }
 
+runtime::Result<std::shared_ptr<const TextAsset>> VersionChecker::LoadAsset() {
+    return TextAsset::Load(AssetPath(), MaxAssetBytes);
+}
+
 std::string VersionChecker::VersionText() {
     return "version " + runtime::Replace(appVersion, '_', '.') + " (build " + buildVersion + ")";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,7 +18,11 @@ class VersionChecker final : public engine::Behaviour {
 public:
     // The shipped asset, in the assets folder.
     static constexpr const char* AssetFileName{"build-version.txt"};
+    // The asset is two short lines; a larger file is not read.
+    static constexpr std::size_t MaxAssetBytes{4096};
     static std::filesystem::path AssetPath();
+    // Reads the shipped asset (a regular file of at most MaxAssetBytes) for a scene to hand to the checker.
+    static runtime::Result<std::shared_ptr<const TextAsset>> LoadAsset();
 
     // Scene data.
     engine::WeakRef<engine::Text> versionText;

@@ -57,8 +57,7 @@ ClassInfo DeviceInfo(std::int32_t libraryId) {
 // given to an object when it is first met, strings written where they first occur.
 class Encoder {
 public:
-    explicit Encoder(const DeviceListDocument& document)
-        : doc_{document}, recordIds_(document.records.size(), 0) {}
+    explicit Encoder(const DeviceListDocument& document) : doc_{document}, recordIds_(document.records.size(), 0) {}
 
     std::vector<std::uint8_t> Run() {
         writer_.Reserve(512 + doc_.records.size() * 96 + static_cast<std::size_t>(Capacity()) * 5);
@@ -189,8 +188,7 @@ private:
 class Decoder {
 public:
     explicit Decoder(const NrbfDocument& document)
-        : doc_{document}, visited_(document.objects.size(), false),
-          recordOf_(document.objects.size(), kNoRecord) {}
+        : doc_{document}, visited_(document.objects.size(), false), recordOf_(document.objects.size(), kNoRecord) {}
 
     DeviceListDocument Run() {
         if (doc_.libraries.size() != 1) {
@@ -221,8 +219,8 @@ public:
         }
         for (std::size_t i = 0; i < visited_.size(); ++i) {
             if (!visited_[i]) {
-                Reject(doc_.objects[i].offset, "object " + std::to_string(doc_.objects[i].id) +
-                                                   " is not part of the device list");
+                Reject(doc_.objects[i].offset,
+                       "object " + std::to_string(doc_.objects[i].id) + " is not part of the device list");
             }
         }
         return std::move(out_);
@@ -270,8 +268,8 @@ private:
         const std::int32_t capacity = array.lengths[0];
         const std::int32_t size = list.members[1].primitive.AsInt32();
         if (size < 0 || size > capacity) {
-            Reject(list.offset, "the list's size " + std::to_string(size) + " is outside its capacity " +
-                                    std::to_string(capacity));
+            Reject(list.offset,
+                   "the list's size " + std::to_string(size) + " is outside its capacity " + std::to_string(capacity));
         }
         out_.capacity = capacity;
         out_.version = list.members[2].primitive.AsInt32();
@@ -335,6 +333,40 @@ private:
 
 std::vector<std::uint8_t> DeviceListCodec::Encode(const DeviceListDocument& document) {
     return Encoder{document}.Run();
+}
+
+Result<void> DeviceListCodec::Check(const DeviceListDocument& document) {
+    const ReaderLimits limits{};
+    const std::size_t records = document.records.size();
+    for (const std::uint32_t index : document.savedDevices) {
+        if (index >= records) {
+            return Error{"a list item names record " + std::to_string(index) + " of " + std::to_string(records)};
+        }
+    }
+    if (document.recentlyConnectedDevice && *document.recentlyConnectedDevice >= records) {
+        return Error{"the recently connected device names record " + std::to_string(*document.recentlyConnectedDevice) +
+                     " of " + std::to_string(records)};
+    }
+    if (!document.hasSavedDevices && (!document.savedDevices.empty() || document.capacity != 0)) {
+        return Error{"a list that is null has no items and no capacity"};
+    }
+    if (static_cast<std::int64_t>(document.capacity) > limits.maxArrayElements ||
+        static_cast<std::int64_t>(document.savedDevices.size()) > limits.maxArrayElements) {
+        return Error{"the capacity " + std::to_string(document.capacity) + " is more than the " +
+                     std::to_string(limits.maxArrayElements) + " list slots a device list may have"};
+    }
+    // Every record is one object with up to six strings of its own; the root, the list, its array, the library
+    // and the shared empty string come on top.
+    constexpr std::size_t kObjectsPerRecord = 7;
+    constexpr std::size_t kFixedObjects = 5;
+    if (records > (limits.maxObjects - kFixedObjects) / kObjectsPerRecord) {
+        return Error{std::to_string(records) + " devices are more than a device list may hold"};
+    }
+    const std::vector<std::uint8_t> bytes = Encode(document);
+    if (auto back = Decode(bytes); !back) {
+        return Error{"the list would not read back: " + back.error()};
+    }
+    return Ok();
 }
 
 Result<DeviceListDocument> DeviceListCodec::Decode(std::span<const std::uint8_t> bytes, NrbfError* error) {

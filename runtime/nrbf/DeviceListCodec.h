@@ -32,6 +32,10 @@ public:
     // The document must be consistent (indexes in range); the capacity written is at least the item count.
     static std::vector<std::uint8_t> Encode(const DeviceListDocument& document);
     static Result<DeviceListDocument> Decode(std::span<const std::uint8_t> bytes, NrbfError* error = nullptr);
+    // Whether Decode would take back what Encode makes of `document`: indexes in range, a capacity within the
+    // reader's array bound, no more objects than the reader takes, and the encoded stream read back whole. A
+    // writer checks first, so that it never writes a file its own reader refuses.
+    static Result<void> Check(const DeviceListDocument& document);
 };
 
 }  // namespace runtime::nrbf

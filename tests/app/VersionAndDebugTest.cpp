@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/ApplicationManager.h"
 #include "app/Debugger.h"
 #include "app/LandScapeLock.h"
 #include "app/VersionChecker.h"
+#include "engine/core/Application.h"
 #include "engine/core/BuildScope.h"
 #include "engine/core/GameObject.h"
 #include "engine/gui/Text.h"
@@ -76,11 +79,39 @@ TEST_F(ShellComponentsTest, AnAssetWithoutASecondLineLeavesTheVersionUnknown) {
 }
 
 TEST_F(ShellComponentsTest, TheShippedAssetReads) {
-    auto asset = TextAsset::Load(VersionChecker::AssetPath());
+    auto asset = VersionChecker::LoadAsset();
     ASSERT_TRUE(asset) << asset.error();
     MakeVersionText(*asset);
     EXPECT_FALSE(VersionChecker::buildVersion.empty());
     EXPECT_FALSE(VersionChecker::appVersion.empty());
+}
+
+TEST_F(ShellComponentsTest, AnAssetThatIsNotAFileItCanHoldIsAReasonNotARead) {
+    const testsupport::TempDir assets;
+    engine::Application::SetAssetsPath(assets.path().string());
+    const std::string file{VersionChecker::AssetPath().string()};
+    const struct {
+        const char* name;
+        void (*make)(const std::filesystem::path&);
+        std::string error;
+    } cases[]{
+        {"missing", [](const std::filesystem::path&) {}, "Text asset not found: " + file},
+        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+         "Text asset could not be read: " + file + ": is a folder, not a file"},
+        {"too large",
+         [](const std::filesystem::path& f) {
+             std::ofstream{f} << "h\n57,1_2_3\n" << std::string(VersionChecker::MaxAssetBytes, ' ');
+         },
+         "Text asset could not be read: " + file + ": is larger than the 4096 bytes such a file may hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file);
+        c.make(file);
+        const auto asset = VersionChecker::LoadAsset();
+        ASSERT_FALSE(asset);
+        EXPECT_EQ(asset.error(), c.error);
+    }
 }
 
 TEST_F(ShellComponentsTest, DebugTextFollowsTheApplicationManagersSwitch) {

@@ -1,10 +1,9 @@
-#include "runtime/nrbf/DeviceListCodec.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "runtime/nrbf/DeviceListCodec.h"
 #include "tests/runtime/nrbf/NrbfTestBytes.h"
 
 namespace runtime::nrbf {
@@ -19,14 +18,14 @@ const std::string kList =
 
 // The records up to the list's array, as the class library's formatter lays them out: header, the one
 // library, the root class record with its two members, the list with _items, _size and _version.
-void RootAndList(Bytes& b, const std::string& library, std::int32_t size, std::int32_t version,
-                 std::int32_t recentId, std::int32_t arrayId) {
+void RootAndList(Bytes& b, const std::string& library, std::int32_t size, std::int32_t version, std::int32_t recentId,
+                 std::int32_t arrayId) {
     b.Header();
-    b.U8(12).I32(2).Str(library);                                      // BinaryLibrary id 2
-    b.U8(5).I32(1).Str("ConnectedKelvaraDevices").I32(2);              // ClassWithMembersAndTypes id 1
+    b.U8(12).I32(2).Str(library);                          // BinaryLibrary id 2
+    b.U8(5).I32(1).Str("ConnectedKelvaraDevices").I32(2);  // ClassWithMembersAndTypes id 1
     b.Str("savedDevices").Str("recentlyConnectedDevice");
-    b.U8(3).U8(4).Str(kList).Str("KelvaraProperty").I32(2).I32(2);     // SystemClass, Class; library 2
-    b.Ref(3);                                                          // savedDevices -> 3
+    b.U8(3).U8(4).Str(kList).Str("KelvaraProperty").I32(2).I32(2);  // SystemClass, Class; library 2
+    b.Ref(3);                                                       // savedDevices -> 3
     if (recentId != 0) {
         b.Ref(recentId);
     } else {
@@ -188,7 +187,7 @@ TEST(DeviceListCodecTest, RoundTripsListShapes) {
         const char* name;
         const DeviceListDocument* doc;
     } cases[] = {
-        {"empty list", &empty},         {"null list", &nullList}, {"recent apart from its item", &separateRecent},
+        {"empty list", &empty},          {"null list", &nullList},      {"recent apart from its item", &separateRecent},
         {"many null slots", &manyNulls}, {"non-ASCII texts", &unicode},
     };
     for (const auto& c : cases) {
@@ -225,6 +224,57 @@ TEST(DeviceListCodecTest, ReadsDesktopIdGapsSharedStringsAndTrailingBytes) {
     EXPECT_EQ(doc->records[1].kvType, "");
     EXPECT_EQ(doc->records[1].dateSaved, "d1");
     EXPECT_EQ(doc->records[1].shortenedId, std::nullopt);
+}
+
+TEST(DeviceListCodecTest, CheckRefusesWhatDecodeWouldRefuseAndTakesItsBounds) {
+    const ReaderLimits limits{};
+    const auto list = [](std::size_t devices, std::int32_t capacity) {
+        DeviceListDocument doc{};
+        doc.records.resize(devices, DeviceRecord{std::string{"AA:01"}, {}, {}, {}, true, {}, {}});
+        for (std::uint32_t i = 0; i < devices; ++i) {
+            doc.savedDevices.push_back(i);
+        }
+        doc.capacity = capacity;
+        return doc;
+    };
+    DeviceListDocument badItem = list(1, 4);
+    badItem.savedDevices[0] = 3;
+    DeviceListDocument badRecent = list(1, 4);
+    badRecent.recentlyConnectedDevice = 1;
+    DeviceListDocument nullWithCapacity = list(0, 4);
+    nullWithCapacity.hasSavedDevices = false;
+    const auto slots = static_cast<std::int32_t>(limits.maxArrayElements);
+    const std::size_t tooMany = (limits.maxObjects - 5) / 7 + 1;
+    const struct {
+        const char* name;
+        DeviceListDocument doc;
+        std::string error;  // empty: accepted
+    } cases[] = {
+        {"an item past the records", badItem, "a list item names record 3 of 1"},
+        {"a recent device past the records", badRecent, "the recently connected device names record 1 of 1"},
+        {"a null list with a capacity", nullWithCapacity, "a list that is null has no items and no capacity"},
+        {"capacity of every int", list(1, 2147483647),
+         "the capacity 2147483647 is more than the 1048576 list slots a device list may have"},
+        {"one slot past the reader's", list(0, slots + 1),
+         "the capacity 1048577 is more than the 1048576 list slots a device list may have"},
+        {"more devices than objects", list(tooMany, static_cast<std::int32_t>(tooMany)),
+         std::to_string(tooMany) + " devices are more than a device list may hold"},
+        {"the reader's last slot", list(2, slots), ""},
+        {"empty", list(0, 0), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto checked = DeviceListCodec::Check(c.doc);
+        if (c.error.empty()) {
+            EXPECT_TRUE(checked) << checked.error();
+            EXPECT_TRUE(DeviceListCodec::Decode(DeviceListCodec::Encode(c.doc)));
+        } else {
+            ASSERT_FALSE(checked);
+            EXPECT_EQ(checked.error(), c.error);
+        }
+    }
+    // What Check lets through, the reader takes: the capacity it refuses is the one the reader refuses.
+    EXPECT_FALSE(DeviceListCodec::Decode(DeviceListCodec::Encode(list(0, slots + 1))));
 }
 
 TEST(DeviceListCodecTest, RejectsStreamsThatAreNotADeviceList) {
@@ -270,7 +320,11 @@ TEST(DeviceListCodecTest, RejectsStreamsThatAreNotADeviceList) {
         std::vector<std::uint8_t> bytes;
         const char* reason;
     } cases[] = {
-        {"another root class", patched("\x17" "ConnectedKelvaraDevices", "\x17" "ConnectedKelvaraDevicez"),
+        {"another root class",
+         patched("\x17"
+                 "ConnectedKelvaraDevices",
+                 "\x17"
+                 "ConnectedKelvaraDevicez"),
          "unexpected class"},
         {"another library", patched("Assembly-CSharp, Version", "Assembly-Evil#X, Version"), "unexpected library"},
         {"a renamed member", patched("shortenedId", "shortenedIx"), "expected members and types"},
