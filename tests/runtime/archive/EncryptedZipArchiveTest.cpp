@@ -1,5 +1,3 @@
-#include "runtime/archive/EncryptedZipArchive.h"
-
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/archive/EncryptedZipArchive.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/ReadFile.h"
 
@@ -115,6 +114,12 @@ TEST(EncryptedZipArchiveTest, ReportsEachKindOfFailure) {
         WriteText(path, bytes);
     }
     ASSERT_TRUE(EncryptedZipArchive::ReadEntry(stored, "gameDB.kvtool", kPassword).has_value());
+    // A folder where the archive belongs, and a file far larger than an archive of one capped entry.
+    const std::string folder = dir.File("folder.zip");
+    std::filesystem::create_directory(folder);
+    const std::string huge = dir.File("huge.zip");
+    WriteText(huge, whole);
+    std::filesystem::resize_file(huge, EncryptedZipArchive::kMaxArchiveBytes + 1);
 
     static const struct {
         const char* name;
@@ -132,6 +137,9 @@ TEST(EncryptedZipArchiveTest, ReportsEachKindOfFailure) {
         {"changed stored text", changedText, "gameDB.kvtool", kPassword, ArchiveFailure::Damaged},
         {"changed authentication code", changedCode, "gameDB.kvtool", kPassword, ArchiveFailure::Damaged},
         {"other entry name", zip, "other.kvtool", kPassword, ArchiveFailure::EntryMissing},
+        {"a folder", folder, "gameDB.kvtool", kPassword, ArchiveFailure::Damaged},
+        {"a device", "/dev/zero", "gameDB.kvtool", kPassword, ArchiveFailure::Damaged},
+        {"too large", huge, "gameDB.kvtool", kPassword, ArchiveFailure::Damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,9 +149,15 @@ TEST(EncryptedZipArchiveTest, ReportsEachKindOfFailure) {
         EXPECT_EQ(failure, c.failure) << entry.error();
         EXPECT_EQ(entry.error().find(kPassword), std::string::npos);
     }
+    EXPECT_EQ(EncryptedZipArchive::ReadEntry(folder, "gameDB.kvtool", kPassword).error(),
+              "a folder stands where the archive should be");
+    EXPECT_EQ(EncryptedZipArchive::ReadEntry("/dev/zero", "gameDB.kvtool", kPassword).error(),
+              "the archive is not a regular file");
+    EXPECT_EQ(EncryptedZipArchive::ReadEntry(huge, "gameDB.kvtool", kPassword).error(),
+              "the archive holds 4194305 bytes, more than 4194304");
     ArchiveFailure failure{ArchiveFailure::None};
-    EXPECT_FALSE(EncryptedZipArchive::WriteSingleEntry(dir.File("no/such/folder/a.zip"), "gameDB.kvtool",
-                                                       Bytes(kJson), kPassword, &failure)
+    EXPECT_FALSE(EncryptedZipArchive::WriteSingleEntry(dir.File("no/such/folder/a.zip"), "gameDB.kvtool", Bytes(kJson),
+                                                       kPassword, &failure)
                      .has_value());
     EXPECT_EQ(failure, ArchiveFailure::Io);
 }
@@ -154,8 +168,8 @@ TEST(EncryptedZipArchiveTest, TakesOnlyTheExpectedEntryAndRefusesNamesThatLeaveT
     int code = 0;
     zip_t* archive = zip_open(zip.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     ASSERT_NE(archive, nullptr);
-    static const char* const names[] = {"../evil.txt", "/etc/evil", "C:evil", "sub/../../evil", "notes.txt",
-                                        "gameDB.kvtool"};
+    static const char* const names[] = {"../evil.txt",    "/etc/evil", "C:evil",
+                                        "sub/../../evil", "notes.txt", "gameDB.kvtool"};
     static const char kData[] = "payload";
     for (const char* name : names) {
         zip_source_t* source = zip_source_buffer(archive, kData, sizeof kData - 1, 0);
@@ -179,9 +193,9 @@ TEST(EncryptedZipArchiveTest, UnsafeNames) {
         const char* name;
         bool safe;
     } cases[] = {
-        {"gameDB.kvtool", true}, {"dir/file", true},    {"a..b", true},        {"..", false},
-        {"../x", false},         {"a/../../x", false},  {"a\\..\\x", false},   {"/abs", false},
-        {"\\abs", false},        {"C:\\x", false},      {"d:x", false},        {"", false},
+        {"gameDB.kvtool", true}, {"dir/file", true},   {"a..b", true},      {"..", false},
+        {"../x", false},         {"a/../../x", false}, {"a\\..\\x", false}, {"/abs", false},
+        {"\\abs", false},        {"C:\\x", false},     {"d:x", false},      {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +238,7 @@ TEST(EncryptedZipArchiveTest, InteroperatesWith7z) {
     const std::string theirs = dir.File("theirs.zip");
     WriteText(dir.File("gameDB.kvtool"), kJson);
     ASSERT_EQ(RunQuietly("cd '" + dir.Path().string() + "' && 7z a -tzip -mem=AES256 -p" + kPassword + " '" + theirs +
-                  "' gameDB.kvtool"),
+                         "' gameDB.kvtool"),
               0);
     auto entry = EncryptedZipArchive::ReadEntry(theirs, "gameDB.kvtool", kPassword);
     ASSERT_TRUE(entry.has_value()) << entry.error();
