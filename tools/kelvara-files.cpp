@@ -12,17 +12,15 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/AtomicFile.h"
+#include "runtime/WholeFile.h"
 #include "runtime/archive/ArchivePasswordSetting.h"
 #include "runtime/archive/EncryptedZipArchive.h"
 #include "runtime/nrbf/DeviceListCodec.h"
@@ -37,13 +35,45 @@ using runtime::nrbf::DeviceRecord;
 
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
-constexpr std::uintmax_t kMaxInputBytes = 64u << 20;
+// The largest file the tool reads: far more than any save file of the app.
+constexpr std::size_t kMaxInputBytes = 64u << 20;
 
 constexpr const char* kUsageText =
     "usage: kelvara-files devices FILE\n"
     "       kelvara-files devices --write JSON FILE\n"
     "       kelvara-files player-data ZIP [--password PASSWORD]\n"
     "       kelvara-files language FILE\n";
+
+// What --help adds to the usage: the commands and the JSON of a device list, whose bounds are the reader's.
+std::string HelpText() {
+    return std::string{
+               "\n"
+               "  devices FILE                prints a device list file (devices.kvtool) as JSON\n"
+               "  devices --write JSON FILE   writes a device list file from such JSON\n"
+               "  player-data ZIP             prints the player data of an archive (gameDB.zip); the password is the\n"
+               "                              setting of the data folder that holds ZIP's folder, or --password\n"
+               "  language FILE               prints the language stored in a language.dat\n"
+               "\n"
+               "The JSON of a device list is one object:\n"
+               "  savedDevices           the saved headbands, a list of devices (null: no list at all)\n"
+               "  recentlyConnectedItem  the index in savedDevices of the recently connected headband, or null\n"
+               "  recentlyConnectedDevice  the recently connected headband as a device of its own, when it is none of\n"
+               "                         the list (read only when recentlyConnectedItem is null or left out)\n"
+               "  capacity               the list's capacity, from the number of devices to "} +
+           std::to_string(runtime::nrbf::ReaderLimits{}.maxArrayElements) + " (optional)\n" +
+           "  version                the list's modification count, 0 to 2147483647 (optional)\n"
+           "A device has the texts (or null) address, kvType, id, shortenedId, dateSaved and timeSaved, and the\n"
+           "Boolean remembered. Left out, capacity and version are what adding each device to a new list gives.\n"
+           "Example:\n"
+           "  {\"savedDevices\": [{\"address\": \"C4:64:E3:5A:10:02\", \"kvType\": \"\", \"id\": "
+           "\"C4:64:E3:5A:10:02_TALVIK\",\n"
+           "                     \"shortenedId\": \"5A1002\", \"remembered\": true,\n"
+           "                     \"dateSaved\": \"03 | 14 | 2025\", \"timeSaved\": \"09 : 26 : 53\"}],\n"
+           "   \"recentlyConnectedItem\": 0}\n"
+           "\n"
+           "Exit status: 0 done, 1 a file could not be used (missing, a folder, unreadable, not of its kind),\n"
+           "2 the command line is wrong.\n";
+}
 
 int Fail(const std::string& message) {
     std::cerr << "kelvara-files: " << message << "\n";
@@ -55,22 +85,16 @@ int Usage(const std::string& message) {
     return kUsage;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadInput(const std::string& path, std::string& problem) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        problem = path + ": no such file";
+// The reasons tell a missing file, a folder, a device and an unreadable file apart ("<path>: is a folder, not a
+// file").
+std::optional<std::vector<std::uint8_t>> ReadInput(const std::string& path, std::string& problem,
+                                                   std::size_t maxBytes = kMaxInputBytes) {
+    auto bytes = runtime::WholeFile::ReadBytes(path, maxBytes);
+    if (!bytes) {
+        problem = bytes.error();
         return std::nullopt;
     }
-    if (fs::file_size(path, ec) > kMaxInputBytes) {
-        problem = path + ": the file is too large";
-        return std::nullopt;
-    }
-    std::ifstream in{path, std::ios::binary};
-    if (!in) {
-        problem = path + ": cannot be opened";
-        return std::nullopt;
-    }
-    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+    return std::move(*bytes);
 }
 
 ordered_json Text(const std::optional<std::string>& text) { return text ? ordered_json(*text) : ordered_json(nullptr); }
@@ -249,6 +273,10 @@ int WriteDevices(const std::string& jsonPath, const std::string& target) {
     if (!doc) {
         return Fail(jsonPath + ": " + problem);
     }
+    // Nothing is written that the app's reader (and this tool's) would refuse.
+    if (auto valid = runtime::nrbf::DeviceListCodec::Check(*doc); !valid) {
+        return Fail(jsonPath + ": " + valid.error());
+    }
     const auto out = runtime::nrbf::DeviceListCodec::Encode(*doc);
     auto written = engine::AtomicFile::Write(target, std::as_bytes(std::span{out}));
     if (!written) {
@@ -269,6 +297,11 @@ int PrintPlayerData(const std::string& zip, const std::optional<std::string>& pa
         if (!problem.empty()) {
             std::cerr << "kelvara-files: " << problem << "\n";
         }
+    }
+    // A missing, unreadable or folder path is said as such before the archive reader sees it.
+    std::string problem;
+    if (!ReadInput(zip, problem, runtime::archive::EncryptedZipArchive::kMaxArchiveBytes)) {
+        return Fail(problem);
     }
     runtime::archive::ArchiveFailure failure{runtime::archive::ArchiveFailure::None};
     auto entry = runtime::archive::EncryptedZipArchive::ReadEntry(zip, "gameDB.kvtool", password, &failure);
@@ -325,9 +358,13 @@ int PrintLanguage(const std::string& path) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    if (args.empty()) {
         std::cout << kUsageText;
-        return args.empty() ? kUsage : 0;
+        return kUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        std::cout << kUsageText << HelpText();
+        return 0;
     }
     const std::string& command = args[0];
     if (command == "devices") {
