@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace runtime {
@@ -63,6 +64,8 @@ Result<Buffer> ReadInto(const std::filesystem::path& file, std::size_t maxBytes,
     if (failure != nullptr) {
         *failure = WholeFile::Failure::None;
     }
+    // A cap is a real bound; one near the end of size_t would overflow the buffer's growth below.
+    maxBytes = std::min(maxBytes, std::numeric_limits<std::size_t>::max() / 4);
     // The status comes first, so that a pipe or a device is never opened (opening a pipe waits for a writer).
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0) {

@@ -62,6 +62,8 @@ TEST(WholeFileTest, RefusesWhatIsNotAFileItCanHoldWithTheReason) {
         {"an endless device", "/dev/zero", Failure::NotRegular, "is not a regular file (a device, a pipe or a socket)"},
         {"a pipe without a writer", dir.path() / "pipe", Failure::NotRegular,
          "is not a regular file (a device, a pipe or a socket)"},
+        // A regular file whose first read fails (the page at address 0 is never mapped), for every user.
+        {"a read that fails", "/proc/self/mem", Failure::Unreadable, "cannot be read (Input/output error)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
