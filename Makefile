@@ -1,8 +1,9 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; `make check` runs the source checks CI runs first, and
+# `make tidy` runs clang-tidy over the build folder's sources.
 BUILD_DIR ?= build
 ARGS ?=
 
-.PHONY: run test build bench clean
+.PHONY: run test build bench check tidy clean
 
 build:
 	BUILD_DIR=$(BUILD_DIR) scripts/setup.sh
@@ -15,6 +16,13 @@ test: build
 
 bench: build
 	scripts/bench.sh $(BUILD_DIR)
+
+# Both checks run, and either one's failure fails the target.
+check:
+	@status=0; scripts/check-layers.sh || status=1; scripts/check-format.sh || status=1; exit $$status
+
+tidy:
+	python3 scripts/tidy.py $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)
