@@ -25,7 +25,9 @@ function(kelvara_library)
   endforeach()
   if(NOT sources)
     set(placeholder "${CMAKE_CURRENT_BINARY_DIR}/${KL_NAME}_empty.cpp")
-    file(WRITE "${placeholder}" "// The folder has no sources yet.\nnamespace { [[maybe_unused]] const int ${KL_NAME}Empty = 0; }\n")
+    # Written only when its text changes, so that configuring again does not make the library stale.
+    file(CONFIGURE OUTPUT "${placeholder}"
+      CONTENT "// The folder has no sources yet.\nnamespace { [[maybe_unused]] const int ${KL_NAME}Empty = 0; }\n" @ONLY)
     set(sources "${placeholder}")
   endif()
   add_library(${KL_NAME} STATIC ${sources})
