@@ -1,5 +1,6 @@
 #include "runtime/nrbf/NrbfTypeCheck.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,20 @@ namespace runtime::nrbf {
 
 namespace {
 
-std::string Quote(std::string_view text) { return "\"" + std::string{text} + "\""; }
+// The messages are appended part by part into one string: GCC 12 at -O3 sees a false overlap in
+// operator+(const char*, std::string&&), which prepends into the right-hand string.
+std::string Concat(std::initializer_list<std::string_view> parts) {
+    std::size_t size{0};
+    for (const std::string_view part : parts) {
+        size += part.size();
+    }
+    std::string text;
+    text.reserve(size);
+    for (const std::string_view part : parts) {
+        text.append(part);
+    }
+    return text;
+}
 
 // "T[]", "T[,]" and so on, but not a generic type such as "List`1[[T, Lib]]".
 bool EndsWithArraySuffix(std::string_view name) {
@@ -67,15 +81,16 @@ void CheckDeclaredTypes(const NrbfDocument& doc) {
             for (std::size_t i = 0; i < record.members.size(); ++i) {
                 const Value& v = record.members[i];
                 if (v.kind == Value::Kind::Object && !Fits(info.memberTypes[i], doc.objects[v.object])) {
-                    NrbfByteReader::Fail(record.offset, "member " + Quote(info.memberNames[i]) + " of class " + Quote(info.name) +
-                                            " holds a value that does not fit its declared type");
+                    NrbfByteReader::Fail(record.offset,
+                                         Concat({"member \"", info.memberNames[i], "\" of class \"", info.name,
+                                                 "\" holds a value that does not fit its declared type"}));
                 }
             }
         } else if (record.kind == ObjectRecord::Kind::Array) {
             for (const Value& v : record.elements) {
                 if (v.kind == Value::Kind::Object && !Fits(record.elementType, doc.objects[v.object])) {
-                    NrbfByteReader::Fail(record.offset, "an item of array " + std::to_string(record.id) +
-                                            " holds a value that does not fit its declared type");
+                    NrbfByteReader::Fail(record.offset, Concat({"an item of array ", std::to_string(record.id),
+                                                                " holds a value that does not fit its declared type"}));
                 }
             }
         }
