@@ -16,17 +16,25 @@ constexpr std::array<double, kChannelCount> kBlinkWeights{0.4, 1.0, 1.0, 0.4};
 constexpr int kBatterySeconds{30};
 constexpr int kSecondsPerBatteryPercent{300};
 
-std::string Number(double value, int decimals) {
+// The texts are written into a buffer the band keeps, so that a warm second
+// allocates nothing.
+void AppendFixed(std::string& out, double value, int decimals) {
     std::array<char, 32> buffer{};
-    const auto result{std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
-                                    decimals)};
-    return std::string{buffer.data(), result.ptr};
+    const auto result{
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals)};
+    out.append(buffer.data(), result.ptr);
 }
 
-std::string Shortest(float value) {
+void AppendShortest(std::string& out, float value) {
     std::array<char, 32> buffer{};
     const auto result{std::to_chars(buffer.data(), buffer.data() + buffer.size(), value)};
-    return std::string{buffer.data(), result.ptr};
+    out.append(buffer.data(), result.ptr);
+}
+
+void AppendInteger(std::string& out, int value) {
+    std::array<char, 16> buffer{};
+    const auto result{std::to_chars(buffer.data(), buffer.data() + buffer.size(), value)};
+    out.append(buffer.data(), result.ptr);
 }
 
 }  // namespace
@@ -56,13 +64,9 @@ int VirtualBand::batteryPercent() const {
     return std::max(0, settings_.batteryPercent - secondsConnected_ / kSecondsPerBatteryPercent);
 }
 
-std::string VirtualBand::DirectionText() const {
-    return settings_.upsideDown ? "DOWN" : "UP";
-}
+std::string VirtualBand::DirectionText() const { return settings_.upsideDown ? "DOWN" : "UP"; }
 
-float VirtualBand::Jitter(float fraction) {
-    return 1.0F + fraction * uniform_(engine_);
-}
+float VirtualBand::Jitter(float fraction) { return 1.0F + fraction * uniform_(engine_); }
 
 void VirtualBand::SendGreeting(const CallbackSet& callbacks) {
     if (!isHeadband() || !callbacks.eeg) {
@@ -135,13 +139,13 @@ void VirtualBand::Tick(double now, const CallbackSet& callbacks, const Environme
     }
     FillTick(tick_);
     for (std::size_t c{0}; c < kChannelCount; ++c) {
-        std::copy_n(tick_.begin() + static_cast<std::ptrdiff_t>(c * kSamplesPerTick), kSamplesPerTick,
-                    second_.begin() + static_cast<std::ptrdiff_t>(c * kSamplesPerSecond +
-                                                                  static_cast<std::size_t>(tickInSecond_) *
-                                                                      kSamplesPerTick));
+        std::copy_n(
+            tick_.begin() + static_cast<std::ptrdiff_t>(c * kSamplesPerTick), kSamplesPerTick,
+            second_.begin() + static_cast<std::ptrdiff_t>(c * kSamplesPerSecond +
+                                                          static_cast<std::size_t>(tickInSecond_) * kSamplesPerTick));
     }
     if (streaming && callbacks.eeg) {
-        callbacks.eeg->EEG_GetRawData200ms(ArrayPayload<float>(std::span<const float>{tick_}));
+        callbacks.eeg->EEG_GetRawData200ms(payloads_.tick.Fill(std::span<const float>{tick_}));
     }
     if (++tickInSecond_ < kTicksPerSecond) {
         return;
@@ -159,15 +163,14 @@ void VirtualBand::Tick(double now, const CallbackSet& callbacks, const Environme
 
 void VirtualBand::SendSecond(const CallbackSet& callbacks) {
     platform::EEGDelegateInterface& eeg{*callbacks.eeg};
-    eeg.EEG_GetRawDataFloat(ArrayPayload<float>(std::span<const float>{second_}));
-    std::array<int, kBlockValues> rounded{};
-    std::transform(second_.begin(), second_.end(), rounded.begin(),
+    eeg.EEG_GetRawDataFloat(payloads_.raw.Fill(std::span<const float>{second_}));
+    std::transform(second_.begin(), second_.end(), rounded_.begin(),
                    [](float v) { return static_cast<int>(std::lround(v)); });
-    eeg.EEG_GetRawData(ArrayPayload<int>(std::span<const int>{rounded}));
-    eeg.EEG_GetFilteredData(ArrayPayload<float>(std::span<const float>{out_.filtered}));
-    eeg.EEG_GetABDT(ArrayPayload<float>(std::span<const float>{out_.bands}));
-    eeg.EEG_GetABDTRaw(ArrayPayload<float>(std::span<const float>{out_.rawValues}));
-    eeg.EEG_GetABDTNorm(ArrayPayload<float>(std::span<const float>{out_.normalisedValues}));
+    eeg.EEG_GetRawData(payloads_.rawInt.Fill(std::span<const int>{rounded_}));
+    eeg.EEG_GetFilteredData(payloads_.filtered.Fill(std::span<const float>{out_.filtered}));
+    eeg.EEG_GetABDT(payloads_.bands.Fill(std::span<const float>{out_.bands}));
+    eeg.EEG_GetABDTRaw(payloads_.bandsRaw.Fill(std::span<const float>{out_.rawValues}));
+    eeg.EEG_GetABDTNorm(payloads_.bandsNorm.Fill(std::span<const float>{out_.normalisedValues}));
     eeg.EEG_GetAttention(out_.attention);
     eeg.EEG_GetRelaxation(out_.relaxation);
     eeg.EEG_GetMentalWorkload(out_.workload);
@@ -179,14 +182,14 @@ void VirtualBand::SendStatus(double now, const CallbackSet& callbacks, const Env
     }
     platform::EEGDelegateInterface& eeg{*callbacks.eeg};
     if (mode_ == LeadOffMode::DC) {
-        eeg.EEG_ChannelStatus(ArrayPayload<bool>(std::span<const bool>{settings_.contact}));
+        eeg.EEG_ChannelStatus(payloads_.contact.Fill(std::span<const bool>{settings_.contact}));
     } else {
         std::array<float, kChannelCount> ohms{};
         for (std::size_t c{0}; c < kChannelCount; ++c) {
             ohms[c] = settings_.contact[c] ? static_cast<float>(settings_.impedanceOhms[c]) * Jitter(0.02F)
                                            : kOpenElectrodeOhms;
         }
-        eeg.EEG_GetImpedance(ArrayPayload<float>(std::span<const float>{ohms}));
+        eeg.EEG_GetImpedance(payloads_.impedance.Fill(std::span<const float>{ohms}));
     }
 
     // Acceleration in g: Y points up through the wearer's head, so it reads
@@ -199,7 +202,7 @@ void VirtualBand::SendStatus(double now, const CallbackSet& callbacks, const Env
         acc[4] = settings_.upsideDown ? 180.0F : 0.0F;
         acc[5] = 0.0F;
     }
-    eeg.EEG_GetAccXYZ(ArrayPayload<float>(std::span<const float>{acc}));
+    eeg.EEG_GetAccXYZ(payloads_.acc.Fill(std::span<const float>{acc}));
     if (DirectionText() != lastDirection_) {
         lastDirection_ = DirectionText();
         eeg.EEG_GetDirection(Text(lastDirection_));
@@ -211,7 +214,7 @@ void VirtualBand::SendStatus(double now, const CallbackSet& callbacks, const Env
         const std::array<float, 3> gains{static_cast<float>(1.0 - 0.08 * settle),
                                          static_cast<float>(1.0 + 0.07 * settle),
                                          static_cast<float>(1.0 - 0.05 * settle)};
-        eeg.EEG_GetCalibrationParameters(ArrayPayload<float>(std::span<const float>{gains}));
+        eeg.EEG_GetCalibrationParameters(payloads_.calibration.Fill(std::span<const float>{gains}));
     }
 
     eeg.EEG_GetConnectionStatus(settings_.goodLink);
@@ -224,10 +227,10 @@ void VirtualBand::SendStatus(double now, const CallbackSet& callbacks, const Env
     if (settings_.generation == 2) {
         // Values 0 and 1: perfusion index (hundredths of a percent) and signal quality.
         const std::array<int, 5> values{ppg ? 215 : 0, ppg ? 92 : 0, ppg ? 1 : 0, spo2, heartRate};
-        eeg.GetSPO2AndHeartRate(ArrayPayload<int>(std::span<const int>{values}));
+        eeg.GetSPO2AndHeartRate(payloads_.spo2.Fill(std::span<const int>{values}));
     } else {
         const std::array<int, 3> values{spo2, heartRate, ppg ? 1 : 0};
-        eeg.GetSPO2AndHeartRate(ArrayPayload<int>(std::span<const int>{values}));
+        eeg.GetSPO2AndHeartRate(payloads_.spo2.Fill(std::span<const int>{values}));
     }
     // Raw PPG: 25 samples of the pulse wave for this second.
     std::array<int, 25> pulse{};
@@ -238,11 +241,15 @@ void VirtualBand::SendStatus(double now, const CallbackSet& callbacks, const Env
                           0.35 * std::exp(-std::pow((phase - 0.5) / 0.1, 2.0))};
         pulse[i] = ppg ? static_cast<int>(std::lround(52000.0 + 2400.0 * wave + 40.0 * uniform_(engine_))) : 0;
     }
-    eeg.PPG_GetRawData(ArrayPayload<int>(std::span<const int>{pulse}));
+    eeg.PPG_GetRawData(payloads_.pulse.Fill(std::span<const int>{pulse}));
 
-    eeg.EEG_GetEnvironmentData(Text(EnvironmentText(thresholds)));
+    text_->clear();
+    AppendEnvironmentText(*text_, thresholds);
+    eeg.EEG_GetEnvironmentData(text_);
     if (secondsConnected_ % kBatterySeconds == 0) {
-        eeg.EEG_GetBattery(Text(std::to_string(batteryPercent())));
+        text_->clear();
+        AppendInteger(*text_, batteryPercent());
+        eeg.EEG_GetBattery(text_);
     }
 }
 
@@ -253,12 +260,25 @@ void VirtualBand::SendMagene(const CallbackSet& callbacks) {
     if (!callbacks.magene) {
         return;
     }
-    const std::string text{Number(speed, 2) + ">" + Number(distanceKm_, 3) + ">" + Number(totalDistanceKm_, 2) + ">" +
-                           Number(settings_.cadenceRpm * static_cast<double>(Jitter(0.03F)), 0)};
-    callbacks.magene->MAG_Data(Text(text));
+    std::string& text{*text_};
+    text.clear();
+    AppendFixed(text, speed, 2);
+    text += '>';
+    AppendFixed(text, distanceKm_, 3);
+    text += '>';
+    AppendFixed(text, totalDistanceKm_, 2);
+    text += '>';
+    AppendFixed(text, settings_.cadenceRpm * static_cast<double>(Jitter(0.03F)), 0);
+    callbacks.magene->MAG_Data(text_);
 }
 
 std::string VirtualBand::EnvironmentText(const EnvironmentThresholds& thresholds) const {
+    std::string text;
+    AppendEnvironmentText(text, thresholds);
+    return text;
+}
+
+void VirtualBand::AppendEnvironmentText(std::string& text, const EnvironmentThresholds& thresholds) const {
     // "ENV", gamma x4, gamma alarm, mean x4, mains alarm... see the docs; fields
     // 0, 5 and 10 are markers: 5 says a gamma reading passes its threshold, 10
     // says a mains reading passes its threshold.
@@ -268,19 +288,21 @@ std::string VirtualBand::EnvironmentText(const EnvironmentThresholds& thresholds
         gammaHigh = gammaHigh || (haveSecond_ && out_.gammaShare[c] > thresholds.gamma);
         mainsHigh = mainsHigh || (haveSecond_ && out_.mainsShare[c] > thresholds.mains);
     }
-    std::string text{"ENV"};
+    text += "ENV";
     for (std::size_t c{0}; c < kChannelCount; ++c) {
-        text += "," + Shortest(haveSecond_ ? out_.gammaShare[c] : 0.0F);
+        text += ',';
+        AppendShortest(text, haveSecond_ ? out_.gammaShare[c] : 0.0F);
     }
     text += gammaHigh ? ",1" : ",0";
     for (std::size_t c{0}; c < kChannelCount; ++c) {
-        text += "," + Shortest(haveSecond_ ? out_.meanMicrovolts[c] : 0.0F);
+        text += ',';
+        AppendShortest(text, haveSecond_ ? out_.meanMicrovolts[c] : 0.0F);
     }
     text += mainsHigh ? ",1" : ",0";
     for (std::size_t c{0}; c < kChannelCount; ++c) {
-        text += "," + Shortest(haveSecond_ ? out_.mainsShare[c] : 0.0F);
+        text += ',';
+        AppendShortest(text, haveSecond_ ? out_.mainsShare[c] : 0.0F);
     }
-    return text;
 }
 
 }  // namespace sim

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sim/CallbackSet.h"
+#include "sim/Payloads.h"
 #include "sim/RawEegRecording.h"
 #include "sim/scenario/Scenario.h"
 #include "sim/signal/EegProcessor.h"
@@ -46,10 +47,10 @@ public:
 
     // Link state, changed by the world.
     LinkState state{LinkState::Idle};
-    std::uint64_t epoch{0};      // changes with every connection attempt and end
+    std::uint64_t epoch{0};  // changes with every connection attempt and end
     int connectionType{0};
-    std::string connectedAs{};   // the text the app connected with
-    bool streaming{false};       // EEG blocks are sent
+    std::string connectedAs{};  // the text the app connected with
+    bool streaming{false};      // EEG blocks are sent
 
     void SetModel(const AttentionModel& model) { processor_.SetModel(model); }
     void UseReplay(RawEegRecording recording) { replay_.emplace(std::move(recording)); }
@@ -70,6 +71,7 @@ public:
 
     // The environment line: 15 fields, see docs/virtual-headband.md.
     std::string EnvironmentText(const EnvironmentThresholds& thresholds) const;
+    void AppendEnvironmentText(std::string& text, const EnvironmentThresholds& thresholds) const;
     LeadOffMode mode() const { return mode_; }
     bool calibrating() const { return calibrating_; }
     int batteryPercent() const;
@@ -91,6 +93,27 @@ private:
     std::size_t replaySecond_{0};
     std::mt19937 engine_;
     std::uniform_real_distribution<float> uniform_{-1.0F, 1.0F};
+
+    // The payloads of the kinds sent every step or second, refilled once their
+    // receiver has let go, and one text for the texts of a second.
+    struct Payloads {
+        ReusablePayload<float> tick;
+        ReusablePayload<float> raw;
+        ReusablePayload<int> rawInt;
+        ReusablePayload<float> filtered;
+        ReusablePayload<float> bands;
+        ReusablePayload<float> bandsRaw;
+        ReusablePayload<float> bandsNorm;
+        ReusablePayload<bool> contact;
+        ReusablePayload<float> impedance;
+        ReusablePayload<float> acc;
+        ReusablePayload<float> calibration;
+        ReusablePayload<int> spo2;
+        ReusablePayload<int> pulse;
+    };
+    Payloads payloads_{};
+    platform::JavaString text_{std::string{}};
+    std::array<int, kBlockValues> rounded_{};
 
     std::array<float, kBlockValues> second_{};
     std::array<float, kChannelCount * kSamplesPerTick> tick_{};
