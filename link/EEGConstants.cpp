@@ -37,6 +37,17 @@ std::string EEGConstants::getPATH() {
     return path.value;
 }
 
+void EEGConstants::ensurePATH() {
+    Path& path = State();
+    {
+        std::lock_guard lock{path.mutex};
+        if (!path.value.empty()) {
+            return;
+        }
+    }
+    getPATH();
+}
+
 std::string EEGConstants::PATH() {
     Path& path = State();
     std::lock_guard lock{path.mutex};

@@ -10,6 +10,9 @@ namespace HBX_SDK_ANDROID {
 class EEGConstants {
 public:
     static std::string getPATH();
+    // Fills the folder when it is still "", without handing out a copy: the EEG
+    // controller makes sure of it on every delivery.
+    static void ensurePATH();
     // The folder as it stands: "" before the first getPATH.
     static std::string PATH();
     // Back to "" (a new process); the next getPATH fills it again.

@@ -62,7 +62,7 @@ std::shared_ptr<EEGController> EEGController::getInstance() {
         }
         controller = shared.instance;
     }
-    EEGConstants::getPATH();
+    EEGConstants::ensurePATH();
     return controller;
 }
 

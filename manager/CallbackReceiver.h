@@ -53,7 +53,9 @@ struct MainThreadHandler<void (R::*)(P...)> {
 // under `eventlock`. The lock is re-entrant and is held while the handlers
 // run: a plugin thread that queues during a drain waits for the drain to end
 // (its call runs at the next frame), while a handler that queues from inside
-// the drain gets its call run in the same drain.
+// the drain gets its call run in the same drain. The queue keeps its storage,
+// so a record without arguments whose callable holds only the receiver (the
+// EEG blocks' records) is queued and run without allocating.
 class CallbackReceiver : public engine::Behaviour {
 public:
     CallbackReceiver() = default;
