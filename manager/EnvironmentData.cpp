@@ -1,30 +1,14 @@
 #include "manager/EnvironmentData.h"
 
 #include <cctype>
-#include <charconv>
 #include <string>
 #include <vector>
 
+#include "runtime/NumberParse.h"
+
 std::optional<float> EnvironmentData::ParseFloat(std::string_view text) {
-    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    if (text.empty()) {
-        return std::nullopt;
-    }
     float value{0.0F};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) {
+    if (!runtime::TryParseFloat(text, value)) {
         return std::nullopt;
     }
     return value;

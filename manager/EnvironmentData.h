@@ -17,7 +17,8 @@ struct EnvironmentData {
     // a reading is not a number (the caller then keeps its last readings).
     static std::optional<EnvironmentData> Parse(std::string_view text);
 
-    // A float the way the platform reads one: optional surrounding spaces, an
-    // optional sign, digits with a decimal point, an optional exponent.
+    // A reading, read with the invariant number rules every text of the app is
+    // read with (runtime::ParseFloat): surrounding spaces, a sign, "," between
+    // thousands, a decimal point, an exponent and the words of infinity.
     static std::optional<float> ParseFloat(std::string_view text);
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -52,8 +53,10 @@ TEST(EnvironmentData, FloatTextsAsThePlatformReadsThem) {
         const char* text;
         std::optional<float> value;
     } cases[] = {
-        {" 1.5 ", 1.5F}, {"-2", -2.0F}, {"+3.25", 3.25F}, {"1e-3", 0.001F}, {"", std::nullopt},
-        {"1.2.3", std::nullopt}, {"+-1", std::nullopt}, {"abc", std::nullopt},
+        {" 1.5 ", 1.5F},       {"-2", -2.0F},           {"+3.25", 3.25F},
+        {"1e-3", 0.001F},      {"1,000", 1000.0F},      {"-infinity", -std::numeric_limits<float>::infinity()},
+        {"", std::nullopt},    {"1.2.3", std::nullopt}, {"+-1", std::nullopt},
+        {"abc", std::nullopt}, {"0x10", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
