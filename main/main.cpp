@@ -1,6 +1,5 @@
-// The kelvara program: parses the command line, picks the host (a window when
-// a display is there and --headless is not given, else offscreen) and runs
-// the app until it quits.
+// The kelvara program: parses the command line, picks the host (a window when a display is there and --headless
+// is not given, else offscreen), installs the desktop's plugins into it and runs the app until it quits.
 #include <QGuiApplication>
 #include <cstdlib>
 #include <iostream>
@@ -8,23 +7,22 @@
 #include <variant>
 #include <vector>
 
-#include "engine/automation/CommandStep.h"
+#include "app/VersionChecker.h"
+#include "engine/core/ApplicationState.h"
 #include "engine/core/Log.h"
 #include "engine/core/SteadyClock.h"
 #include "engine/core/SystemWallClock.h"
 #include "link/LinkClock.h"
+#include "localization/TextAsset.h"
+#include "main/DesktopPlugins.h"
+#include "platform/common/HostCore.h"
 #include "platform/common/HostOptions.h"
 #include "platform/headless/HeadlessHost.h"
-#include "platform/qt/HostCore.h"
 #include "platform/qt/HostWindow.h"
+#include "platform/qt/QtRenderServices.h"
 #include "platform/qt/QtUrlOpener.h"
+#include "runtime/Strings.h"
 #include "scenes/SceneRegistry.h"
-
-// Under the leak sanitizer: the font configuration and session bus libraries
-// that Qt loads keep caches for the life of the process. They are not the
-// app's memory; the app's own leaks are still reported.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
 namespace {
 
@@ -32,6 +30,35 @@ bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// "kelvara 0.1.0 (build 1)": the program's version, and the build number the build-version asset's second line
+// starts with (before its comma), as the start screen shows it.
+std::string VersionLine() {
+    std::string build{"unknown"};
+    const auto asset = TextAsset::Load(engine::ApplicationState::DefaultAssetsPath() / VersionChecker::AssetFileName);
+    if (asset) {
+        const std::vector<std::string> lines{runtime::Split((*asset)->text, '\n')};
+        if (lines.size() >= 2) {
+            if (std::string number{runtime::Trim(runtime::Split(lines[1], ',')[0])}; !number.empty()) {
+                build = std::move(number);
+            }
+        }
+    }
+    return std::string{"kelvara "} + KELVARA_VERSION + " (build " + build + ")";
+}
+
+// "first, Splash, ... or gallery".
+std::string SceneList() {
+    const std::vector<std::string> names{SceneRegistry::Names()};
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            list += i + 1 == names.size() ? " or " : ", ";
+        }
+        list += names[i];
+    }
+    return list;
 }
 
 // The link reads the calendar on plugin threads, so it is handed the engine's wall clock itself.
@@ -53,27 +80,16 @@ int RunWindow(QGuiApplication& app, platform::HostCore::Setup setup) {
     if (!core.Start()) {
         return 2;
     }
-    platform::HostWindow window{core, options.automation};
-    core.driver().RegisterCommand("window.screenshot", [&window](const nlohmann::json& c) {
-        const auto file = c.find("file");
-        if (file == c.end() || !file->is_string() || file->get<std::string>().empty()) {
-            return engine::CommandStep::Error("window.screenshot needs \"file\"");
-        }
-        const QImage image{window.GrabWindow()};
-        if (image.isNull() || !image.save(QString::fromStdString(file->get<std::string>()), "PNG")) {
-            return engine::CommandStep::Error("cannot grab the window into " + file->get<std::string>());
-        }
-        return engine::CommandStep::Answer(
-            nlohmann::json{{"file", file->get<std::string>()}, {"width", image.width()}, {"height", image.height()}});
-    });
-    window.Begin();
-    app.exec();
     int code{0};
-    if (!options.screenshot.empty()) {
-        std::string error;
-        if (!core.SaveScreenshot(options.screenshot, error)) {
-            engine::Log::Error("Screenshot failed: " + error);
-            code = 1;
+    {
+        platform::HostWindow window{core, options.automation};
+        window.Begin();
+        app.exec();
+        if (!options.screenshot.empty()) {
+            if (const auto saved = core.SaveScreenshot(options.screenshot); !saved) {
+                engine::Log::Error("Screenshot failed: " + saved.error());
+                code = 1;
+            }
         }
     }
     core.Shutdown();
@@ -94,6 +110,14 @@ int main(int argc, char** argv) {
         std::cout << platform::HostOptions::Usage();
         return 0;
     }
+    if (options.version) {
+        std::cout << VersionLine() << '\n';
+        return 0;
+    }
+    if (!options.scene.empty() && !SceneRegistry::Has(options.scene)) {
+        std::cerr << "kelvara: unknown scene: " << options.scene << " (" << SceneList() << ")\n";
+        return 2;
+    }
     const bool window{!options.headless && HasDisplay()};
     if (!window) {
         options.headless = true;
@@ -104,6 +128,8 @@ int main(int argc, char** argv) {
 
     platform::HostCore::Setup setup;
     setup.options = options;
+    setup.makeGraphics = platform::QtRenderServices::Make;
+    setup.installExtensions = DesktopPlugins::Install;
     setup.registerScenes = [] { RegisterAllScenes(); };
     setup.defaultScene = SceneRegistry::StartScene();
     if (window) {

@@ -118,6 +118,11 @@ CommandStep DeviceControl(const std::string& name, bool available, const std::op
 }  // namespace
 
 void ManagerAutomationCommands::Register(engine::AutomationDriver& driver, SimControls controls) {
+    RegisterHeadbandCommands(driver);
+    RegisterSimCommands(driver, std::move(controls));
+}
+
+void ManagerAutomationCommands::RegisterHeadbandCommands(engine::AutomationDriver& driver) {
     driver.RegisterCommand("headband", [](const json&) {
         HBX_Manager* manager{HBX_Manager::instance()};
         return manager != nullptr ? CommandStep::Answer(HeadbandState(*manager)) : NoManager("headband");
@@ -141,7 +146,9 @@ void ManagerAutomationCommands::Register(engine::AutomationDriver& driver, SimCo
         manager->DisconnectKV();
         return CommandStep::Answer();
     });
+}
 
+void ManagerAutomationCommands::RegisterSimCommands(engine::AutomationDriver& driver, SimControls controls) {
     const auto c = std::make_shared<const SimControls>(std::move(controls));
     driver.RegisterCommand("sim.scenario", [c](const json& command) {
         if (!c->setScenarioFile) {

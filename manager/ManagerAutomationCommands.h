@@ -8,12 +8,14 @@
 #include "runtime/Result.h"
 
 // The automation driver's headband commands: "headband" (the manager's state),
-// "connect" and "disconnect" (the manager's ConnectKV and DisconnectKV), and
-// the virtual headband's controls ("sim.scenario", "sim.range", "sim.contact",
-// "sim.impedance", "sim.drop", "sim.bluetooth", "sim.upsidedown", "sim.mind").
-// The controls reach the virtual headband through the callables given at
-// registration, so the manager stays free of the desktop's stand-in; without
-// them the sim commands answer an error. Main thread only.
+// "connect" and "disconnect" (the manager's ConnectKV and DisconnectKV), which
+// the headband systems register with themselves, and the virtual headband's
+// controls ("sim.scenario", "sim.range", "sim.contact", "sim.impedance",
+// "sim.drop", "sim.bluetooth", "sim.upsidedown", "sim.mind"), which whoever
+// installs a virtual headband registers. The controls reach the virtual
+// headband through the callables given at registration, so the manager stays
+// free of the desktop's stand-in; without them the sim commands answer an
+// error. Main thread only.
 class ManagerAutomationCommands {
 public:
     static constexpr int kChannels{4};
@@ -32,5 +34,10 @@ public:
         std::function<bool(const std::string& address, float attention, float relaxation)> setMind;
     };
 
+    // "headband", "connect" and "disconnect".
+    static void RegisterHeadbandCommands(engine::AutomationDriver& driver);
+    // The sim.* commands, bound to `controls`.
+    static void RegisterSimCommands(engine::AutomationDriver& driver, SimControls controls);
+    // Both sets.
     static void Register(engine::AutomationDriver& driver, SimControls controls = {});
 };

@@ -6,9 +6,9 @@
 #include "app/PersistentSystemsParent.h"
 #include "connection/SaveSystems.h"
 #include "engine/core/GameObject.h"
+#include "localization/LocalizedLabel.h"
 #include "localization/TextHandlerSetup.h"
 #include "scenes/HeadbandStartGate.h"
-#include "scenes/LocalizedLabel.h"
 #include "scenes/ManagerSystems.h"
 #include "scenes/ShellWidgets.h"
 #include "ui/PopUpPanel.h"
@@ -50,6 +50,12 @@ void BuildOverlay(GameObject& systems) {
 }  // namespace
 
 void FirstScene::Build(engine::Scene& scene) {
+    BuildSystems(scene);
+    GameObject& loading{W::Canvas(scene, "LoadingCanvas", LoadingOverlayOrder)};
+    UIBuild::BuildSceneLoader(loading);
+}
+
+void FirstScene::BuildSystems(engine::Scene& scene) {
     // Created first, so that its frame settings and build variant are in place when the others wake.
     GameObject::Create("ApplicationManager", scene)->AddComponent<ApplicationManager>();
 
@@ -67,7 +73,4 @@ void FirstScene::Build(engine::Scene& scene) {
     BuildOverlay(*systems);
 
     GameObject::Create("LandScapeLock", scene)->AddComponent<LandScapeLock>();
-
-    GameObject& loading{W::Canvas(scene, "LoadingCanvas", LoadingOverlayOrder)};
-    UIBuild::BuildSceneLoader(loading);
 }

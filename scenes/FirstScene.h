@@ -17,4 +17,6 @@ public:
     static constexpr int DebugTextOrder{300};
 
     static void Build(engine::Scene& scene);
+    // Everything but the scene loader: the systems a scene opened directly (a developer's jump) runs with.
+    static void BuildSystems(engine::Scene& scene);
 };

@@ -2,14 +2,15 @@
 
 #include <array>
 
+#include "display/LinkMonitor.h"
 #include "display/MovingLineGraph.h"
 #include "display/PartitionedMovingLineGraph.h"
 #include "engine/core/GameObject.h"
 #include "engine/gui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/gui/LayoutElement.h"
 #include "engine/gui/LineRenderer.h"
-#include "scenes/LinkMonitor.h"
-#include "scenes/LocalizedLabel.h"
+#include "localization/LocalizedLabel.h"
+#include "scenes/FirstScene.h"
 #include "scenes/ShellWidgets.h"
 #include "ui/UIReference.h"
 
@@ -36,6 +37,9 @@ constexpr std::array<TraceLook, LinkMonitor::Channels> Traces{{
 constexpr std::array<int, 3> PartPoints{101, 101, 50};
 
 constexpr const char* BatteryPicture{"pictures/app/battery.svg"};
+constexpr const char* HeadbandPicture{"pictures/app/headband.svg"};
+constexpr int ButtonFontSize{30};
+constexpr float ButtonHeight{96.0F};
 
 constexpr float Top{130.0F};
 constexpr float Margin{40.0F};
@@ -45,6 +49,31 @@ constexpr float StatusHeight{132.0F};
 constexpr float TraceTop{Top + StatusHeight + 24.0F};
 constexpr float TraceHeight{194.0F};
 constexpr float TraceGap{20.0F};
+
+// A headband's button in the list: the headband picture at the left, its name above its identifier.
+engine::Button& BuildHeadbandButton(GameObject& list, int index) {
+    engine::Button& button{W::AddButton(list, "Headband" + std::to_string(index + 1), W::PanelLight, 18.0F)};
+    auto* element = button.gameObject().AddComponent<engine::LayoutElement>();
+    element->preferredHeight = ButtonHeight;
+    element->minHeight = ButtonHeight;
+    GameObject* label{button.gameObject().FindChild("Label")};
+    label->GetComponent<engine::RectTransform>()->StretchToParent(92.0F, 16.0F, 10.0F, ButtonHeight * 0.5F);
+    W::AddText(*label, {}, ButtonFontSize, W::Ink).SetFontStyle(engine::FontStyle::Bold);
+    GameObject& address{W::Child(button.gameObject(), "Address")};
+    address.GetComponent<engine::RectTransform>()->StretchToParent(92.0F, 16.0F, ButtonHeight * 0.5F, 10.0F);
+    W::AddText(address, {}, ButtonFontSize - 6, W::Muted);
+    GameObject& icon{W::Child(button.gameObject(), "Icon")};
+    auto& iconRect{*icon.GetComponent<engine::RectTransform>()};
+    iconRect.anchorMin = Vector2{0.0F, 0.5F};
+    iconRect.anchorMax = Vector2{0.0F, 0.5F};
+    iconRect.pivot = Vector2{0.0F, 0.5F};
+    iconRect.anchoredPosition = Vector2{20.0F, 0.0F};
+    iconRect.sizeDelta = Vector2{56.0F, 56.0F};
+    engine::Image& picture{W::AddImage(icon, engine::Color::white)};
+    picture.sprite = HeadbandPicture;
+    picture.raycastTarget = false;
+    return button;
+}
 
 void BuildDeviceList(GameObject& canvas, LinkMonitor& monitor) {
     GameObject& panel{W::Child(canvas, "Devices")};
@@ -66,6 +95,13 @@ void BuildDeviceList(GameObject& canvas, LinkMonitor& monitor) {
     W::PlaceTopStretch(searching, 28.0F, 28.0F, 100.0F, 60.0F);
     W::AddLabel(searching, "UI_Searching", 28, W::Muted);
 
+    // In the search hint's place while the location permission is missing.
+    GameObject& permission{W::Child(panel, "PermissionMissing")};
+    W::PlaceTopStretch(permission, 28.0F, 28.0F, 100.0F, 240.0F);
+    W::AddLabel(permission, LinkMonitor::PermissionMissingKey, 28, W::PaletteColor(UIReference::Colors::YellowOrange),
+                engine::TextAnchor::UpperLeft);
+    permission.SetActive(false);
+
     GameObject& list{W::Child(panel, "List")};
     W::PlaceTopStretch(list, 24.0F, 24.0F, 100.0F, 880.0F);
     auto* group = list.AddComponent<engine::VerticalLayoutGroup>();
@@ -76,7 +112,10 @@ void BuildDeviceList(GameObject& canvas, LinkMonitor& monitor) {
     group->childForceExpandHeight = false;
 
     monitor.deviceList = &list;
+    monitor.makeHeadbandButton = BuildHeadbandButton;
+    monitor.buttonColor = W::PanelLight;
     monitor.searching = &searching;
+    monitor.permissionMissing = &permission;
 }
 
 void BuildStatus(GameObject& canvas, LinkMonitor& monitor) {
@@ -208,3 +247,8 @@ void BuildMonitor(engine::Scene& scene) {
 void LinkMonitorScene::Build(engine::Scene& scene) { BuildMonitor(scene); }
 
 void LinkMonitorScene::BuildPhone(engine::Scene& scene) { BuildMonitor(scene); }
+
+void LinkMonitorScene::BuildDirect(engine::Scene& scene) {
+    FirstScene::BuildSystems(scene);
+    BuildMonitor(scene);
+}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "engine/automation/AutomationDriver.h"
 #include "engine/core/GameObject.h"
 
@@ -9,13 +7,9 @@ class HBX_BLE;
 class HBX_EEG;
 class HBX_Manager;
 
-namespace sim {
-class VirtualHeadband;
-}
-
-// The headband systems of the first scene: the BLE and EEG facades and the
-// headband manager, each a persistent singleton on an object of its own, and,
-// on the desktop, the virtual headband the link talks to. Main thread only.
+// The headband systems of the first scene: the BLE and EEG facades and the headband manager, each a persistent
+// singleton on an object of its own. The plugin they reach through the Java bridge is the host's business (on
+// the desktop, the virtual headband the program installs before the first scene). Main thread only.
 class ManagerSystems {
 public:
     struct Systems {
@@ -24,19 +18,11 @@ public:
         HBX_Manager* manager{nullptr};
     };
 
-    // The first scene's builder calls this with the parent of its persistent
-    // systems. When no Java bridge is installed (the desktop), it first puts the
-    // virtual headband behind a desktop Java bridge: pumped with the frames on a
-    // virtual clock (tests and the headless host), on a thread of its own that
-    // follows the clock otherwise. Reloading the first scene keeps the running
-    // systems (the new ones destroy themselves) and the running headband.
+    // The first scene's builder calls this with the parent of its persistent systems. Reloading the first scene
+    // keeps the running systems (the new ones destroy themselves).
     static Systems AddHeadbandSystems(engine::GameObject* parent);
 
-    // The desktop's virtual headband while one runs.
-    static std::shared_ptr<sim::VirtualHeadband> VirtualHeadband();
-
-    // Registers the driver's headband commands, with the virtual headband's
-    // controls bound to whichever headband runs when a command arrives.
+    // Registers the driver's manager commands ("headband", "connect", "disconnect").
     static void RegisterAutomation(engine::AutomationDriver& driver);
 };
 

@@ -1,21 +1,43 @@
 #include "scenes/SceneRegistry.h"
 
-#include "engine/core/SceneManager.h"
+#include <algorithm>
+
 #include "scenes/FirstScene.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/LinkMonitorScene.h"
 #include "scenes/LoadingScreenScene.h"
 #include "scenes/SplashScene.h"
 
-void RegisterAllScenes() {
-    engine::SceneManager::RegisterBuilder(GalleryScene::Name, GalleryScene::Build);
-    engine::SceneManager::RegisterBuilder(FirstScene::Name, FirstScene::Build);
-    engine::SceneManager::RegisterBuilder(SplashScene::Name, SplashScene::Build);
-    engine::SceneManager::RegisterBuilder(LoadingScreenScene::Name, LoadingScreenScene::Build);
-    engine::SceneManager::RegisterBuilder(LinkMonitorScene::Name, LinkMonitorScene::Build);
-    engine::SceneManager::RegisterBuilder(LinkMonitorScene::PhoneName, LinkMonitorScene::BuildPhone);
+const std::vector<SceneRegistry::Entry>& SceneRegistry::Scenes() {
+    static const std::vector<Entry> scenes{
+        {FirstScene::Name, FirstScene::Build},
+        {SplashScene::Name, SplashScene::Build},
+        {LoadingScreenScene::Name, LoadingScreenScene::Build},
+        {LinkMonitorScene::Name, LinkMonitorScene::Build},
+        {LinkMonitorScene::PhoneName, LinkMonitorScene::BuildPhone},
+        {LinkMonitorScene::DirectName, LinkMonitorScene::BuildDirect},
+        {GalleryScene::Name, GalleryScene::Build},
+    };
+    return scenes;
 }
 
-std::string SceneRegistry::StartScene() {
-    return FirstScene::Name;
+std::vector<std::string> SceneRegistry::Names() {
+    std::vector<std::string> names;
+    for (const Entry& entry : Scenes()) {
+        names.emplace_back(entry.name);
+    }
+    return names;
 }
+
+bool SceneRegistry::Has(std::string_view name) {
+    const auto& scenes{Scenes()};
+    return std::any_of(scenes.begin(), scenes.end(), [name](const Entry& entry) { return name == entry.name; });
+}
+
+void RegisterAllScenes() {
+    for (const SceneRegistry::Entry& entry : SceneRegistry::Scenes()) {
+        engine::SceneManager::RegisterBuilder(entry.name, entry.builder);
+    }
+}
+
+std::string SceneRegistry::StartScene() { return FirstScene::Name; }

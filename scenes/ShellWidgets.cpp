@@ -2,7 +2,7 @@
 
 #include "engine/gui/Canvas.h"
 #include "engine/gui/CanvasScaler.h"
-#include "scenes/LocalizedLabel.h"
+#include "localization/LocalizedLabel.h"
 #include "ui/UIBuildLooks.h"
 
 using engine::Color;

@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/WeakRef.h"
+#include "localization/LocalizedLabel.h"
 #include "localization/TextAsset.h"
-#include "scenes/LocalizedLabel.h"
 #include "scenes/ShellWidgets.h"
 
 namespace {

@@ -33,12 +33,14 @@ std::string HostOptions::Usage() {
            "                             phone: 2400x1080, 6.7 in)\n"
            "  --headless                 no window: offscreen at the device resolution, virtual clock\n"
            "  --automation               read driver commands (JSON lines) on standard input\n"
-           "  --scene NAME               the first scene (gallery shows every GUI element)\n"
+           "  --scene NAME               the first scene instead of the start-up (gallery shows every GUI\n"
+           "                             element, monitor the headband link monitor); a wrong name lists them\n"
            "  --data-dir DIR             the data folder\n"
            "  --permissions ask|deny|grant  how permission requests are answered (default grant)\n"
            "  --api-level N              the Android API level the app sees (default 33)\n"
            "  --frames N, --seconds S    a headless run ends after N frames or S virtual seconds\n"
            "  --screenshot FILE          save a PNG of the last frame when the run ends\n"
+           "  --version                  print the version and the build\n"
            "  --help                     this text\n";
 }
 
@@ -58,6 +60,8 @@ std::variant<HostOptions, std::string> HostOptions::Parse(const std::vector<std:
             options.automation = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--device" || arg == "--scene" || arg == "--data-dir" || arg == "--permissions" ||
                    arg == "--api-level" || arg == "--frames" || arg == "--seconds" || arg == "--screenshot") {
             const auto v = value();

@@ -31,6 +31,8 @@ struct HostOptions {
     // Saved when the run ends.
     std::filesystem::path screenshot;
     bool help{false};
+    // Print the version and the build, and end.
+    bool version{false};
 
     static constexpr int ApiLevelSettingDefault{33};
 

@@ -77,13 +77,12 @@ int HeadlessHost::Finish(std::ostream& out) {
     int code{0};
     const HostOptions& options{core_->options()};
     if (!options.screenshot.empty()) {
-        std::string error;
-        if (core_->SaveScreenshot(options.screenshot, error)) {
+        if (const auto saved = core_->SaveScreenshot(options.screenshot)) {
             if (!options.automation) {
                 out << "Screenshot: " << std::filesystem::absolute(options.screenshot).string() << '\n' << std::flush;
             }
         } else {
-            engine::Log::Error("Screenshot failed: " + error);
+            engine::Log::Error("Screenshot failed: " + saved.error());
             code = 1;
         }
     }

@@ -4,17 +4,18 @@
 #include <memory>
 
 #include "engine/core/VirtualClock.h"
-#include "platform/qt/HostCore.h"
+#include "platform/common/HostCore.h"
 
 namespace platform {
 
 // The host for tests and the headless demo: no window, the device's canvas
-// painted offscreen at its full resolution, and a virtual clock that moves by
-// one frame's time per frame, so every run sees the same times. Frames run
-// only when something asks for them: the --frames or --seconds of a plain
-// run, or the driver's commands (advance, frames, tap, ...), which makes a
-// scripted session deterministic. Needs a QGuiApplication (offscreen
-// platform). Main thread only.
+// composed at its full resolution and painted offscreen only for a screenshot
+// (by the graphics the setup names: the program's QPainter services, or none
+// in a test that paints nothing), and a virtual clock that moves by one
+// frame's time per frame, so every run sees the same times. Frames run only
+// when something asks for them: the --frames or --seconds of a plain run, or
+// the driver's commands (advance, frames, tap, ...), which makes a scripted
+// session deterministic. Main thread only.
 class HeadlessHost {
 public:
     // The frame rate used while the app has set none.

@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/automation/CommandStep.h"
 #include "engine/core/Application.h"
 #include "platform/qt/QtKeyMap.h"
 
 namespace platform {
 
-HostWindow::HostWindow(HostCore& core, bool automation) : core_{core}, automation_{automation} {
+HostWindow::HostWindow(HostCore& core, bool automation)
+    : core_{core}, render_{QtRenderServices::Of(core)}, automation_{automation} {
     setSurfaceType(QSurface::RasterSurface);
     setTitle(QStringLiteral("Kelvara"));
     backingStore_ = std::make_unique<QBackingStore>(this);
@@ -36,9 +38,30 @@ HostWindow::HostWindow(HostCore& core, bool automation) : core_{core}, automatio
         reader_ = std::make_unique<StdinLineReader>();
         reader_->Start();
     }
+    RegisterCommands();
 }
 
-HostWindow::~HostWindow() = default;
+HostWindow::~HostWindow() {
+    // The command captures this window; a core that outlives it answers that the window is gone.
+    core_.driver().RegisterCommand(ScreenshotCommand, [](const nlohmann::json&) {
+        return engine::CommandStep::Error(std::string{ScreenshotCommand} + ": the window is closed");
+    });
+}
+
+void HostWindow::RegisterCommands() {
+    core_.driver().RegisterCommand(ScreenshotCommand, [this](const nlohmann::json& c) {
+        const auto file = c.find("file");
+        if (file == c.end() || !file->is_string() || file->get<std::string>().empty()) {
+            return engine::CommandStep::Error(std::string{ScreenshotCommand} + " needs \"file\"");
+        }
+        const QImage image{GrabWindow()};
+        if (image.isNull() || !image.save(QString::fromStdString(file->get<std::string>()), "PNG")) {
+            return engine::CommandStep::Error("cannot grab the window into " + file->get<std::string>());
+        }
+        return engine::CommandStep::Answer(
+            nlohmann::json{{"file", file->get<std::string>()}, {"width", image.width()}, {"height", image.height()}});
+    });
+}
 
 void HostWindow::Begin() {
     const int w{core_.options().device.widthPixels};
@@ -134,7 +157,7 @@ void HostWindow::PaintNow() {
     {
         QPainter painter{device};
         painter.fillRect(QRect{QPoint{0, 0}, image != nullptr ? image->size() : area.size()}, Qt::black);
-        core_.Paint(painter, image, Placement());
+        render_.Paint(painter, image, core_.ComposedFrame(), Placement());
     }
     if (image != nullptr) {
         image->setDevicePixelRatio(ratio);

@@ -5,8 +5,9 @@
 #include <QWindow>
 #include <memory>
 
-#include "platform/qt/HostCore.h"
-#include "platform/qt/StdinLineReader.h"
+#include "platform/common/HostCore.h"
+#include "platform/common/StdinLineReader.h"
+#include "platform/qt/QtRenderServices.h"
 
 namespace platform {
 
@@ -15,7 +16,9 @@ namespace platform {
 // turns mouse, wheel and keys into the engine's input, minimise and restore
 // into pause and resume, window activation into focus, and closing into
 // quit. With the driver on, standard input is read on a thread and each
-// frame runs the lines that came in. Main thread only.
+// frame runs the lines that came in, and the driver can grab the window as
+// the window system shows it ("window.screenshot"). The core must have been
+// made with QtRenderServices::Make. Main thread only.
 class HostWindow final : public QWindow {
 public:
     // The frame rate used while the app has set none.
@@ -28,6 +31,9 @@ public:
     void Begin();
     // The window as the window system shows it (a grab of the screen).
     QImage GrabWindow();
+
+    // The driver's command that saves GrabWindow as PNG.
+    static constexpr const char* ScreenshotCommand{"window.screenshot"};
 
 protected:
     bool event(QEvent* e) override;
@@ -46,8 +52,10 @@ private:
     void PaintNow();
     engine::Vector2 ToDevice(const QPointF& windowPoint) const;
     CanvasPlacement Placement() const;
+    void RegisterCommands();
 
     HostCore& core_;
+    QtRenderServices& render_;
     bool automation_;
     std::unique_ptr<QBackingStore> backingStore_;
     QTimer timer_;

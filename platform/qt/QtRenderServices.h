@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QImage>
+#include <QPainter>
 #include <filesystem>
 #include <memory>
 
+#include "engine/render/DrawList.h"
+#include "platform/common/HostCore.h"
+#include "platform/common/HostGraphics.h"
 #include "platform/qt/FontBook.h"
 #include "platform/qt/PictureCache.h"
 #include "platform/qt/QtPainterRenderer.h"
@@ -11,17 +16,30 @@
 
 namespace platform {
 
-// The drawing services both hosts share: fonts, text layouts, pictures, the
-// text measurer and picture catalog the GUI asks, and the renderer. Needs a
-// QGuiApplication. Main thread only.
-class QtRenderServices {
+// The drawing side of both desktop hosts: fonts, text layouts, pictures, the text measurer and picture catalog
+// the GUI asks, and the QPainter renderer, which paints a frame into a window's back buffer or into an image
+// (screenshots, PNG). Needs a QGuiApplication. Main thread only.
+class QtRenderServices final : public HostGraphics {
 public:
     explicit QtRenderServices(const std::filesystem::path& assetsRoot);
 
+    // The factory a host core's setup takes.
+    static std::shared_ptr<HostGraphics> Make(const std::filesystem::path& assetsRoot);
+    // The services of a core made with Make; a core with other graphics is a programmer's mistake.
+    static QtRenderServices& Of(HostCore& core);
+
+    std::shared_ptr<engine::TextMeasurer> measurer() override { return measurer_; }
+    std::shared_ptr<engine::PictureCatalog> pictures() override { return pictures_; }
+    runtime::Result<void> SaveFrame(const engine::DrawList& frame, const std::filesystem::path& file) override;
+
+    // Paints a frame onto an open painter; `pixels` is the image behind it when there is one.
+    void Paint(QPainter& painter, QImage* pixels, const engine::DrawList& frame, const CanvasPlacement& placement);
+    // A frame painted at its own size on black.
+    QImage RenderFrame(const engine::DrawList& frame);
+
     FontBook& fonts() { return fonts_; }
     TextLayoutCache& layouts() { return layouts_; }
-    const std::shared_ptr<PictureCache>& pictures() { return pictures_; }
-    const std::shared_ptr<QtTextMeasurer>& measurer() { return measurer_; }
+    PictureCache& pictureCache() { return *pictures_; }
     QtPainterRenderer& renderer() { return renderer_; }
 
 private:

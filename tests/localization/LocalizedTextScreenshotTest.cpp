@@ -20,6 +20,7 @@
 #include "localization/TextHandler.h"
 #include "localization/TextHandlerSetup.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/qt/QtRenderServices.h"
 #include "tests/platform/QtTestApp.h"
 
 namespace {
@@ -41,6 +42,7 @@ protected:
         setup.options.headless = true;
         setup.options.scene = kSceneName;
         setup.options.dataDir = dataDir_;
+        setup.makeGraphics = platform::QtRenderServices::Make;
         setup.registerScenes = [this] {
             engine::SceneManager::RegisterBuilder(kSceneName, [this](engine::Scene&) { Build(); });
         };
@@ -73,8 +75,8 @@ protected:
         host_->RunFrame();
         host_->RunFrame();
         const std::filesystem::path file{dataDir_ / (name + ".png")};
-        std::string error;
-        EXPECT_TRUE(host_->core().SaveScreenshot(file, error)) << error;
+        const auto saved = host_->core().SaveScreenshot(file);
+        EXPECT_TRUE(saved) << (saved ? std::string{} : saved.error());
         const QImage image{QString::fromStdString(file.string())};
         EXPECT_FALSE(image.isNull());
         const engine::Rect r{text_->gameObject().GetComponent<engine::RectTransform>()->ScreenRect()};
@@ -111,7 +113,7 @@ TEST_F(LocalizedTextScreenshotTest, EveryLanguageDrawsItsPopupTextInItsOwnFont) 
         {Language::TR, "Noto Sans"},        {Language::PL, "Noto Sans"},        {Language::ID, "Noto Sans"},
         {Language::MY, "Noto Sans"},        {Language::VN, "Noto Sans"},
     };
-    platform::TextLayoutCache& layouts{host_->core().render().layouts()};
+    platform::TextLayoutCache& layouts{platform::QtRenderServices::Of(host_->core()).layouts()};
     // As many characters that no font has as the texts have: the missing-glyph boxes to tell them from.
     std::string boxes;
     for (int i{0}; i < 40; ++i) {

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/qt/QtPainterRenderer.h"
+#include "platform/qt/QtRenderServices.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/GalleryWave.h"
 #include "scenes/SceneRegistry.h"
@@ -45,6 +46,7 @@ protected:
         setup.options.automation = true;
         setup.options.scene = GalleryScene::Name;
         setup.options.dataDir = dataDir_;
+        setup.makeGraphics = platform::QtRenderServices::Make;
         setup.registerScenes = [] { RegisterAllScenes(); };
         setup.defaultScene = SceneRegistry::StartScene();
         setup.driverOutput = [this](const std::string& line) { answers_.push_back(json::parse(line)); };
@@ -67,7 +69,11 @@ protected:
         return engine::Rect{r["x"].get<float>(), r["y"].get<float>(), r["width"].get<float>(),
                             r["height"].get<float>()};
     }
-    QImage Frame() { return host_->core().RenderFrame().convertToFormat(QImage::Format_RGB32); }
+    QImage Frame() {
+        return platform::QtRenderServices::Of(host_->core())
+            .RenderFrame(host_->core().ComposedFrame())
+            .convertToFormat(QImage::Format_RGB32);
+    }
 
     std::filesystem::path dataDir_;
     std::vector<json> answers_;

@@ -16,7 +16,9 @@
 #include "link/EEGConstants.h"
 #include "link/EEGController.h"
 #include "localization/SystemLanguage.h"
+#include "main/DesktopPlugins.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/qt/QtRenderServices.h"
 #include "scenes/FirstScene.h"
 #include "scenes/SceneRegistry.h"
 #include "tests/platform/QtTestApp.h"
@@ -26,8 +28,9 @@ namespace shelltest {
 
 using testsupport::ResetLink;
 
-// The app from its first scene in the headless host, on the virtual clock, with a data folder of its own and
-// the desktop's language fixed, operated through the driver in-process.
+// The app from its first scene in the headless host as the program runs it (its QPainter services and its
+// desktop plugins, the virtual headband among them), on the virtual clock, with a data folder of its own and the
+// desktop's language fixed, operated through the driver in-process.
 class ShellHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,7 +51,7 @@ protected:
 
     void Open(const platform::DeviceProfile& device = platform::DeviceProfile::Tablet(),
               platform::PermissionMode permissions = platform::PermissionMode::Grant,
-              const std::string& locale = "en_US.UTF-8") {
+              const std::string& locale = "en_US.UTF-8", const std::string& scene = {}) {
         host_.reset();
         // The link's controllers live for the process, as on a phone; each app here starts them afresh, and
         // keeps their files in its data folder.
@@ -62,6 +65,9 @@ protected:
         setup.options.automation = true;
         setup.options.permissions = permissions;
         setup.options.dataDir = dataDir_;
+        setup.options.scene = scene;
+        setup.makeGraphics = platform::QtRenderServices::Make;
+        setup.installExtensions = DesktopPlugins::Install;
         setup.registerScenes = [] { RegisterAllScenes(); };
         setup.defaultScene = SceneRegistry::StartScene();
         setup.driverOutput = [this](const std::string& line) { answers_.push_back(nlohmann::json::parse(line)); };
@@ -69,7 +75,6 @@ protected:
         ASSERT_TRUE(host_->core().Start());
         host_->RunFrame();
     }
-
 
     nlohmann::json Send(const nlohmann::json& command) {
         host_->core().driver().Submit(command.dump());

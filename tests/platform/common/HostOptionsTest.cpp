@@ -8,7 +8,7 @@ namespace {
 TEST(HostOptionsTest, ReadsEveryOption) {
     const auto parsed = HostOptions::Parse({"--device", "phone", "--headless", "--automation", "--scene", "gallery",
                                             "--data-dir", "/tmp/k", "--permissions", "deny", "--api-level", "30",
-                                            "--frames", "12", "--screenshot", "shot.png"});
+                                            "--frames", "12", "--screenshot", "shot.png", "--version"});
     ASSERT_TRUE(std::holds_alternative<HostOptions>(parsed)) << std::get<std::string>(parsed);
     const auto& o = std::get<HostOptions>(parsed);
     EXPECT_EQ(o.device.name, "phone");
@@ -21,11 +21,34 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.apiLevel, 30);
     EXPECT_EQ(o.frames, 12);
     EXPECT_EQ(o.screenshot, "shot.png");
+    EXPECT_TRUE(o.version);
+    EXPECT_FALSE(o.help);
 
     const auto defaults = std::get<HostOptions>(HostOptions::Parse({}));
     EXPECT_EQ(defaults.device.name, "tablet");
     EXPECT_EQ(defaults.permissions, PermissionMode::Grant);
     EXPECT_FALSE(defaults.frames.has_value());
+}
+
+TEST(HostOptionsTest, TheUsageNamesEveryOptionTheParserReads) {
+    static const struct {
+        const char* option;
+        const char* value;  // nullptr for a flag
+    } cases[] = {
+        {"--device", "phone"},    {"--headless", nullptr},      {"--automation", nullptr}, {"--scene", "gallery"},
+        {"--data-dir", "/tmp/k"}, {"--permissions", "ask"},     {"--api-level", "30"},     {"--frames", "3"},
+        {"--seconds", "1.5"},     {"--screenshot", "shot.png"}, {"--version", nullptr},    {"--help", nullptr},
+    };
+    const std::string usage{HostOptions::Usage()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        EXPECT_NE(usage.find(c.option), std::string::npos);
+        std::vector<std::string> args{c.option};
+        if (c.value != nullptr) {
+            args.emplace_back(c.value);
+        }
+        EXPECT_TRUE(std::holds_alternative<HostOptions>(HostOptions::Parse(args)));
+    }
 }
 
 TEST(HostOptionsTest, RejectsWhatItCannotRead) {

@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/automation/CommandStep.h"
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "platform/common/FallbackGraphics.h"
 #include "platform/common/PermissionDialogView.h"
 #include "platform/common/PlatformServices.h"
 #include "platform/headless/HeadlessHost.h"
-#include "tests/platform/QtTestApp.h"
 
 namespace platform {
 namespace {
@@ -23,6 +24,49 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* Location{"android.permission.ACCESS_FINE_LOCATION"};
+
+// Graphics that keep what they were asked to save instead of painting it.
+class FrameRecorder final : public HostGraphics {
+public:
+    explicit FrameRecorder(const std::filesystem::path& assets) : fallback_{assets} {}
+
+    std::shared_ptr<engine::TextMeasurer> measurer() override { return fallback_.measurer(); }
+    std::shared_ptr<engine::PictureCatalog> pictures() override { return fallback_.pictures(); }
+    runtime::Result<void> SaveFrame(const engine::DrawList& frame, const std::filesystem::path& file) override {
+        files.push_back(file);
+        texts.clear();
+        for (const engine::DrawCommand& c : frame.commands()) {
+            if (c.type == engine::DrawCommandType::Text) {
+                texts.emplace_back(frame.StringOf(c));
+            }
+        }
+        return runtime::Ok();
+    }
+
+    std::vector<std::filesystem::path> files;
+    // The texts of the last frame saved, in drawing order.
+    std::vector<std::string> texts;
+
+private:
+    FallbackGraphics fallback_;
+};
+
+// Writes down when it is installed and when it goes, and whether the engine still ran then.
+class ExtensionProbe final : public HostExtension {
+public:
+    ExtensionProbe(engine::Engine& engine, std::vector<std::string>& calls) : engine_{&engine}, calls_{calls} {
+        calls_.push_back(engine::SceneManager::HasBuilder("probe") ? "installed after the scenes" : "installed");
+    }
+    ~ExtensionProbe() override {
+        calls_.push_back(engine::Engine::TryCurrent() == engine_ ? "removed" : "removed after the engine");
+    }
+    ExtensionProbe(const ExtensionProbe&) = delete;
+    ExtensionProbe& operator=(const ExtensionProbe&) = delete;
+
+private:
+    engine::Engine* engine_;
+    std::vector<std::string>& calls_;
+};
 
 // Asks for a permission on its first frame and writes down what the app hears.
 class PermissionProbe final : public engine::Behaviour {
@@ -45,10 +89,7 @@ private:
 
 class HeadlessHostTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        testing::QtTestApp();
-        PermissionProbe::calls = &calls_;
-    }
+    void SetUp() override { PermissionProbe::calls = &calls_; }
     void TearDown() override {
         host_.reset();
         PermissionProbe::calls = nullptr;
@@ -71,8 +112,23 @@ protected:
             });
         };
         setup.driverOutput = [this](const std::string& line) { answers_.push_back(json::parse(line)); };
+        setup.installExtensions = installer_;
+        if (recordFrames_) {
+            setup.makeGraphics = [this](const std::filesystem::path& assets) {
+                recorder_ = std::make_shared<FrameRecorder>(assets);
+                return recorder_;
+            };
+        }
         host_ = std::make_unique<HeadlessHost>(std::move(setup));
         ASSERT_TRUE(host_->core().Start());
+    }
+    // The frame's commands that draw `text`.
+    int CountTexts(const engine::DrawList& frame, std::string_view text) {
+        int count{0};
+        for (const engine::DrawCommand& c : frame.commands()) {
+            count += c.type == engine::DrawCommandType::Text && frame.StringOf(c) == text ? 1 : 0;
+        }
+        return count;
     }
     json Send(const json& command) {
         host_->core().driver().Submit(command.dump());
@@ -84,6 +140,9 @@ protected:
 
     std::vector<std::string> calls_;
     std::vector<json> answers_;
+    bool recordFrames_{false};
+    HostCore::ExtensionInstaller installer_;
+    std::shared_ptr<FrameRecorder> recorder_;
     std::unique_ptr<HeadlessHost> host_;
 };
 
@@ -95,15 +154,17 @@ TEST_F(HeadlessHostTest, ThePermissionDialogTakesTheFocusUntilTheDriverAnswersIt
     EXPECT_EQ(calls_, (std::vector<std::string>{"unfocus"}));
     EXPECT_EQ(Send(json{{"cmd", "permission.dialog"}}), (json{{"ok", true}, {"open", true}, {"permission", Location}}));
 
-    // The dialog is drawn over the app: its card at the centre of the screen.
-    const QImage frame{host_->core().RenderFrame()};
+    // The dialog is composed over the app: its card at the centre of the screen, its Allow caption last.
+    const engine::DrawList& frame{host_->core().ComposedFrame()};
+    ASSERT_FALSE(frame.empty());
     const PermissionDialogView view{1920, 1200};
-    const engine::Rect card{view.Card()};
-    EXPECT_EQ(QColor{frame.pixel(static_cast<int>(card.x) + 12, static_cast<int>(card.center().y))},
-              QColor(250, 250, 252));
-    EXPECT_EQ(QColor{frame.pixel(static_cast<int>(view.AllowButton().center().x),
-                                 static_cast<int>(view.AllowButton().y) + 4)},
-              QColor(26, 115, 232));
+    EXPECT_EQ(frame.StringOf(frame.commands().back()), "Allow");
+    EXPECT_EQ(CountTexts(frame, "Allow Kelvara to use ACCESS_FINE_LOCATION?"), 1);
+    bool card{false};
+    for (const engine::DrawCommand& c : frame.commands()) {
+        card = card || (c.type == engine::DrawCommandType::FilledRect && c.rect == view.Card());
+    }
+    EXPECT_TRUE(card);
 
     EXPECT_EQ(Send(json{{"cmd", "tap"}, {"path", "Probe"}})["error"],
               "tap: a permission dialog is open (answer it with the permission command)");
@@ -111,6 +172,7 @@ TEST_F(HeadlessHostTest, ThePermissionDialogTakesTheFocusUntilTheDriverAnswersIt
               (json{{"ok", true}, {"permission", Location}, {"answer", "allow"}}));
     EXPECT_EQ(calls_, (std::vector<std::string>{"unfocus", "focus"}));
     EXPECT_TRUE(PlatformServices::Permissions().HasUserAuthorizedPermission(Location));
+    EXPECT_EQ(CountTexts(host_->core().ComposedFrame(), "Allow"), 0) << "the answered dialog is gone";
     EXPECT_EQ(Send(json{{"cmd", "permission"}, {"answer", "allow"}})["error"], "no permission dialog is open");
     EXPECT_EQ(Send(json{{"cmd", "permission"}, {"answer", "perhaps"}})["error"],
               "permission needs \"answer\": \"allow\" or \"deny\"");
@@ -181,10 +243,45 @@ TEST_F(HeadlessHostTest, DenyModeRefusesWithoutADialogAndPauseAndQuitReachTheApp
 TEST_F(HeadlessHostTest, TurningTheScreenLaysTheFrameOutInTheNewOrientation) {
     Open(PermissionMode::Grant);
     host_->RunFrame();
-    EXPECT_EQ(host_->core().RenderFrame().size(), QSize(1920, 1200));
+    EXPECT_EQ(host_->core().ComposedFrame().width(), 1920);
+    EXPECT_EQ(host_->core().ComposedFrame().height(), 1200);
     PlatformServices::Screen().SetOrientation(ScreenOrientation::Portrait);
     host_->RunFrame();
-    EXPECT_EQ(host_->core().RenderFrame().size(), QSize(1200, 1920));
+    EXPECT_EQ(host_->core().ComposedFrame().width(), 1200);
+    EXPECT_EQ(host_->core().ComposedFrame().height(), 1920);
+}
+
+TEST_F(HeadlessHostTest, ExtensionsComeBeforeTheScenesAndGoAfterTheQuitWhileTheEngineRuns) {
+    installer_ = [this](engine::Engine& engine, engine::AutomationDriver& driver) {
+        driver.RegisterCommand("probe", [](const json&) { return engine::CommandStep::Answer(); });
+        return std::make_unique<ExtensionProbe>(engine, calls_);
+    };
+    Open(PermissionMode::Deny);
+    host_->RunFrame();
+    EXPECT_EQ(Send(json{{"cmd", "probe"}}), (json{{"ok", true}}));
+    host_.reset();
+    EXPECT_EQ(calls_, (std::vector<std::string>{"installed", "quit", "removed"}));
+}
+
+TEST_F(HeadlessHostTest, AScreenshotIsTheComposedFrameGivenToTheHostsGraphics) {
+    recordFrames_ = true;
+    Open(PermissionMode::Ask);
+    host_->RunFrame();
+    host_->RunFrame();
+    const std::filesystem::path file{DataDir() / "shot.png"};
+    EXPECT_EQ(Send(json{{"cmd", "screenshot"}, {"file", file.string()}}),
+              (json{{"ok", true}, {"file", file.string()}, {"width", 1920}, {"height", 1200}}));
+    ASSERT_EQ(recorder_->files, (std::vector<std::filesystem::path>{file}));
+    ASSERT_FALSE(recorder_->texts.empty());
+    EXPECT_EQ(recorder_->texts.back(), "Allow") << "dialogs included";
+}
+
+TEST_F(HeadlessHostTest, WithoutAPainterAScreenshotFailsWithTheReason) {
+    Open(PermissionMode::Grant);
+    const std::filesystem::path file{DataDir() / "shot.png"};
+    EXPECT_EQ(Send(json{{"cmd", "screenshot"}, {"file", file.string()}})["error"], FallbackGraphics::NoPainterError);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(host_->core().SaveScreenshot({}).error(), "no file given");
 }
 
 TEST_F(HeadlessHostTest, VirtualTimeMovesOnlyWithFramesAtTheAppsFrameRate) {

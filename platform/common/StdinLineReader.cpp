@@ -1,4 +1,4 @@
-#include "platform/qt/StdinLineReader.h"
+#include "platform/common/StdinLineReader.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QImage>
-#include <QPainter>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,27 +14,38 @@
 #include "platform/android/DesktopPermissions.h"
 #include "platform/common/AppLifecycle.h"
 #include "platform/common/DeviceScreen.h"
+#include "platform/common/HostExtension.h"
+#include "platform/common/HostGraphics.h"
 #include "platform/common/HostOptions.h"
 #include "platform/common/UrlOpener.h"
-#include "platform/qt/QtRenderServices.h"
+#include "runtime/Result.h"
 
 namespace platform {
 
-// What a window host and the headless host have in common: the engine with
-// its GUI and the drawing services, the platform services the screens reach
-// (screen, lifecycle, permissions, web addresses), the permission dialog
-// drawn over the frame, the automation driver with the standard commands,
-// screenshots, and the routing of input to the dialog or the app.
-// The host around it decides when frames run and where they are shown.
-// Needs a QGuiApplication. Main thread only.
+// What a window host and the headless host have in common: the engine with its GUI, the drawing services the
+// GUI measures with (through HostGraphics), the platform services the screens reach (screen, lifecycle,
+// permissions, web addresses), the permission dialog composed over the frame, the automation driver with the
+// standard commands, screenshots, the extensions a build installs (the desktop's virtual headband), and the
+// routing of input to the dialog or the app. The host around it decides when frames run and where they are
+// shown; it knows no window system and no painter. Main thread only.
 class HostCore {
 public:
+    // Makes the host's drawing side for the engine's assets folder.
+    using GraphicsFactory = std::function<std::shared_ptr<HostGraphics>(const std::filesystem::path& assetsRoot)>;
+    // Installs what a build adds to the host before its first scene (see HostExtension); may return nothing.
+    using ExtensionInstaller =
+        std::function<std::unique_ptr<HostExtension>(engine::Engine& engine, engine::AutomationDriver& driver)>;
+
     struct Setup {
         HostOptions options;
         // The headless host passes a VirtualClock; the window a SteadyClock.
         std::shared_ptr<engine::Clock> clock;
         // Opens addresses: the desktop browser, or a recorder when headless.
         std::shared_ptr<UrlOpener> urlOpener;
+        // Empty: FallbackGraphics, which measures text with fixed advances and takes no screenshots.
+        GraphicsFactory makeGraphics;
+        // Empty: nothing is installed.
+        ExtensionInstaller installExtensions;
         // Registers the scene builders with the new engine.
         std::function<void()> registerScenes;
         // The scene loaded when the options name none.
@@ -52,35 +61,29 @@ public:
 
     // Loads the first scene; false (and a log line) when no builder has its name.
     bool Start();
-    // One frame: the permission dialog's turn, the engine's frame, then the
-    // driver's waits.
+    // One frame: the permission dialog's turn, the engine's frame, then the driver's waits.
     void RunFrame();
-    // Ends the app: OnApplicationQuit reaches every behaviour and the
-    // preferences are saved. Runs once; later calls do nothing.
+    // Ends the app: OnApplicationQuit reaches every behaviour and the preferences are saved. Runs once; later
+    // calls do nothing.
     void Shutdown();
 
-    // Input from a person or the driver, in device pixels. While the
-    // permission dialog is open it takes the pointer and the back key.
+    // Input from a person or the driver, in device pixels. While the permission dialog is open it takes the
+    // pointer and the back key.
     void HandleInput(const engine::InputEvent& event);
 
-    // Paints the last frame (and the dialog) onto a painter; `pixels` is the
-    // image behind it when there is one.
-    void Paint(QPainter& painter, QImage* pixels, const CanvasPlacement& placement);
-    // The last frame at the device's resolution.
-    QImage RenderFrame();
-    // Saves the last frame as PNG (written aside, then renamed into place).
-    bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+    // The frame's list with the dialog on top, as a host paints it.
+    const engine::DrawList& ComposedFrame();
+    // Saves the composed frame as PNG through the host's graphics.
+    runtime::Result<void> SaveScreenshot(const std::filesystem::path& file);
 
     engine::Engine& engine() { return *engine_; }
     engine::AutomationDriver& driver() { return driver_; }
     HostLifecycle& lifecycle() { return *lifecycle_; }
     DesktopPermissions& permissions() { return *permissions_; }
     DeviceScreen& screen() { return *screen_; }
-    QtRenderServices& render() { return *render_; }
+    HostGraphics& graphics() { return *graphics_; }
     const HostOptions& options() const { return options_; }
     bool QuitRequested() const;
-    // The frame's list with the dialog on top, as painted.
-    const engine::DrawList& ComposedFrame();
 
 private:
     void InstallPlatformServices(const std::shared_ptr<UrlOpener>& urlOpener);
@@ -94,8 +97,9 @@ private:
     std::shared_ptr<HostLifecycle> lifecycle_;
     std::shared_ptr<DesktopPermissions> permissions_;
     std::shared_ptr<ApiLevelSetting> apiLevel_;
-    std::unique_ptr<QtRenderServices> render_;
+    std::shared_ptr<HostGraphics> graphics_;
     engine::AutomationDriver driver_;
+    std::unique_ptr<HostExtension> extensions_;
     engine::DrawList composed_;
     bool shutDown_{false};
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,26 +13,38 @@
 #include "engine/gui/Button.h"
 #include "engine/gui/Image.h"
 #include "engine/gui/Text.h"
+#include "engine/render/Color.h"
+#include "localization/LocalizedLabel.h"
 #include "manager/HBX_Manager.h"
 #include "manager/StringPair.h"
-#include "scenes/LocalizedLabel.h"
+#include "ui/UIBuildLooks.h"
 
-// The link monitor of the main scenes: lists the headbands the manager has scanned with a button each that
-// connects it, shows the connection state and the battery, switches the EEG stream on once a headband is fully
-// connected and draws the filtered EEG of the four channels on four partitioned line graphs, in the dashboard's
-// screen order (Left, Center-Left, Center-Right, Right). Lives with its scene; main thread only.
+// The link monitor: lists the headbands the manager has scanned with a button each that connects it, shows the
+// connection state and the battery, switches the EEG stream on once a headband is fully connected and draws the
+// filtered EEG of the four channels on four partitioned line graphs, in the dashboard's screen order (Left,
+// Center-Left, Center-Right, Right). While the location permission is missing no headband can be found, and it
+// says so in place of the search hint. Lives with its scene; main thread only.
 class LinkMonitor final : public engine::Behaviour {
 public:
     static constexpr double ScanPollSeconds{1.0};
     static constexpr int Channels{4};
     static constexpr int SamplesPerChannel{250};
-    static constexpr const char* HeadbandPicture{"pictures/app/headband.svg"};
+    // The text shown while the location permission is missing.
+    static constexpr const char* PermissionMissingKey{"AppPermissionsDesc"};
+
+    // Makes the button of the headband at `index` under `list`. The button's children include a "Label" text
+    // (the monitor writes the headband's name into it) and an "Address" text (its identifier); its own image is
+    // its background.
+    using ButtonFactory = std::function<engine::Button&(engine::GameObject& list, int index)>;
 
     // Scene data.
     // Where the headband buttons go (a vertical layout).
     engine::WeakRef<engine::GameObject> deviceList;
-    // Shown while the list is empty.
+    ButtonFactory makeHeadbandButton;
+    // Shown while the list is empty and the headbands can be searched for.
     engine::WeakRef<engine::GameObject> searching;
+    // Shown while the location permission is missing.
+    engine::WeakRef<engine::GameObject> permissionMissing;
     engine::WeakRef<LocalizedLabel> connectionText;
     engine::WeakRef<engine::Text> addressText;
     engine::WeakRef<engine::Text> batteryText;
@@ -42,8 +55,9 @@ public:
     std::array<engine::WeakRef<PartitionedMovingLineGraph>, Channels> traces;
     // The traces show values from -traceRange to +traceRange.
     float traceRange{100.0F};
-    int buttonFontSize{30};
-    float buttonHeight{96.0F};
+    // The buttons' background: the connected headband's stands out.
+    engine::Color buttonColor{UIBuildLooks::Track};
+    engine::Color connectedButtonColor{engine::Color::FromRgba8(30, 86, 130)};
 
     // The headbands that have a button, in order of first appearance: every headband in the manager's scanned
     // list, and those it listed within the last scan refresh interval plus two polls.
@@ -79,6 +93,8 @@ private:
     void Unsubscribe();
     void OnFilteredEeg();
     void ShowState(int state);
+    // Shows the permission line and the search hint as the permission and the list stand.
+    void ShowHints();
     void Connect(int index);
     // The connected headband's button stands out from the others.
     void MarkConnected();
@@ -97,6 +113,7 @@ private:
     std::vector<engine::WeakRef<engine::Button>> buttons_;
     std::array<float, SamplesPerChannel> samples_{};
     int shownState_{-1};
+    bool permissionGranted_{true};
     std::string shownBattery_;
     int blocksDrawn_{0};
 };

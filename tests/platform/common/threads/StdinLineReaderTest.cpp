@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/StdinLineReader.h"
+#include "platform/common/StdinLineReader.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "scenes/LocalizedLabel.h"
+#include "localization/LocalizedLabel.h"
 
 #include "engine/core/BoundMethod.h"
 #include "engine/core/GameObject.h"

@@ -1,7 +1,6 @@
-#include "platform/qt/HostCore.h"
+#include "platform/common/HostCore.h"
 
 #include <cmath>
-#include <system_error>
 
 #include "engine/automation/StandardCommands.h"
 #include "engine/core/Application.h"
@@ -10,6 +9,7 @@
 #include "engine/core/SteadyClock.h"
 #include "engine/core/Time.h"
 #include "engine/gui/GuiSystem.h"
+#include "platform/common/FallbackGraphics.h"
 #include "platform/common/PermissionDialogView.h"
 #include "platform/common/PlatformServices.h"
 
@@ -32,13 +32,20 @@ HostCore::HostCore(Setup setup)
       clock_{setup.clock ? std::move(setup.clock) : std::make_shared<engine::SteadyClock>()},
       engine_{std::make_unique<engine::Engine>(EngineOptionsOf(options_, clock_))},
       driver_{std::move(setup.driverOutput), [this] { return engine_->clock().Now(); }} {
-    render_ = std::make_unique<QtRenderServices>(engine_->application().assetsPath());
+    const std::filesystem::path assets{engine_->application().assetsPath()};
+    graphics_ = setup.makeGraphics ? setup.makeGraphics(assets) : nullptr;
+    if (!graphics_) {
+        graphics_ = std::make_shared<FallbackGraphics>(assets);
+    }
     engine::GuiSystem& gui{engine::GuiSystem::Current()};
-    gui.SetTextMeasurer(render_->measurer());
-    gui.SetPictureCatalog(render_->pictures());
+    gui.SetTextMeasurer(graphics_->measurer());
+    gui.SetPictureCatalog(graphics_->pictures());
     InstallPlatformServices(setup.urlOpener ? setup.urlOpener : std::make_shared<RecordingUrlOpener>());
     gui.SetScreenSize(screen_->Width(), screen_->Height());
     RegisterHostCommands();
+    if (setup.installExtensions) {
+        extensions_ = setup.installExtensions(*engine_, driver_);
+    }
     if (setup.registerScenes) {
         setup.registerScenes();
     }
@@ -46,6 +53,8 @@ HostCore::HostCore(Setup setup)
 
 HostCore::~HostCore() {
     Shutdown();
+    // The extensions go while the engine still runs, so they can take out what they put into it.
+    extensions_.reset();
     engine_.reset();
     PlatformServices::Install(PlatformServices::Headless());
 }
@@ -133,43 +142,11 @@ const engine::DrawList& HostCore::ComposedFrame() {
     return composed_;
 }
 
-void HostCore::Paint(QPainter& painter, QImage* pixels, const CanvasPlacement& placement) {
-    render_->renderer().Paint(painter, pixels, ComposedFrame(), placement);
-}
-
-QImage HostCore::RenderFrame() {
-    const engine::DrawList& frame{ComposedFrame()};
-    QImage image{frame.width(), frame.height(), QImage::Format_ARGB32_Premultiplied};
-    image.fill(Qt::black);
-    QPainter painter{&image};
-    render_->renderer().Paint(painter, &image, frame, CanvasPlacement{});
-    painter.end();
-    return image;
-}
-
-bool HostCore::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+runtime::Result<void> HostCore::SaveScreenshot(const std::filesystem::path& file) {
     if (file.empty()) {
-        error = "no file given";
-        return false;
+        return runtime::Error{"no file given"};
     }
-    std::error_code ec;
-    if (file.has_parent_path()) {
-        std::filesystem::create_directories(file.parent_path(), ec);
-    }
-    const std::filesystem::path temporary{file.parent_path() / ("." + file.filename().string() + ".tmp")};
-    const QImage image{RenderFrame().convertToFormat(QImage::Format_RGB32)};
-    if (!image.save(QString::fromStdString(temporary.string()), "PNG")) {
-        error = "cannot write " + file.string();
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        error = "cannot write " + file.string() + ": " + ec.message();
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return graphics_->SaveFrame(ComposedFrame(), file);
 }
 
 void HostCore::RegisterHostCommands() {
@@ -210,10 +187,9 @@ void HostCore::RegisterHostCommands() {
         if (file == c.end() || !file->is_string() || file->get<std::string>().empty()) {
             return CommandStep::Error("screenshot needs \"file\"");
         }
-        std::string error;
         const std::filesystem::path path{file->get<std::string>()};
-        if (!SaveScreenshot(path, error)) {
-            return CommandStep::Error(error);
+        if (const auto saved = SaveScreenshot(path); !saved) {
+            return CommandStep::Error(saved.error());
         }
         return CommandStep::Answer(json{{"file", std::filesystem::absolute(path).string()},
                                         {"width", composed_.width()},

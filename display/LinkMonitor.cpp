@@ -1,4 +1,4 @@
-#include "scenes/LinkMonitor.h"
+#include "display/LinkMonitor.h"
 
 #include <algorithm>
 #include <span>
@@ -10,13 +10,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TaskWaits.h"
 #include "engine/core/Time.h"
-#include "engine/gui/LayoutElement.h"
 #include "manager/HBX_Manager.h"
+#include "platform/common/PlatformServices.h"
 #include "recording/MathHelper.h"
 #include "runtime/NumberParse.h"
 #include "runtime/Strings.h"
-#include "scenes/LocalizedLabel.h"
-#include "scenes/ShellWidgets.h"
 #include "ui/UIReference.h"
 
 namespace {
@@ -29,7 +27,22 @@ constexpr const char* kBatteryKey{"UI_Battery"};
 engine::Color StateColor(int state) {
     const auto color = state == 4 ? UIReference::Colors::Green
                                   : (state > 0 ? UIReference::Colors::YellowOrange : UIReference::Colors::LightGray);
-    return ShellWidgets::PaletteColor(color);
+    if (const UIReference* palette = UIReference::instance()) {
+        return palette->GetColor(color);
+    }
+    return UIReference::DefaultPalette()[static_cast<std::size_t>(color)];
+}
+
+void SetChildText(engine::GameObject& object, const char* child, const std::string& text) {
+    if (engine::GameObject* holder = object.FindChild(child)) {
+        if (auto* element = holder->GetComponent<engine::Text>()) {
+            element->SetText(text);
+        }
+    }
+}
+
+bool LocationPermitted() {
+    return platform::PlatformServices::Permissions().HasUserAuthorizedPermission(HBX_Manager::kLocationPermission);
 }
 
 }  // namespace
@@ -95,6 +108,8 @@ void LinkMonitor::Awake() {
 }
 
 void LinkMonitor::OnEnable() {
+    permissionGranted_ = LocationPermitted();
+    ShowHints();
     Subscribe();
     poll_.Start(*this, PollScanList());
 }
@@ -161,28 +176,11 @@ void LinkMonitor::RefreshDeviceList() {
     // the tree; the ones past the list are hidden.
     for (std::size_t i = 0; i < listed_.size(); ++i) {
         if (i >= buttons_.size() || !buttons_[i]) {
+            if (!makeHeadbandButton) {
+                break;
+            }
             engine::BuildScope build;
-            engine::Button& button{
-                ShellWidgets::AddButton(*list, "Headband" + std::to_string(i + 1), ShellWidgets::PanelLight, 18.0F)};
-            auto* element = button.gameObject().AddComponent<engine::LayoutElement>();
-            element->preferredHeight = buttonHeight;
-            element->minHeight = buttonHeight;
-            engine::GameObject* label{button.gameObject().FindChild("Label")};
-            label->GetComponent<engine::RectTransform>()->StretchToParent(92.0F, 16.0F, 10.0F, buttonHeight * 0.5F);
-            ShellWidgets::AddText(*label, {}, buttonFontSize, ShellWidgets::Ink).SetFontStyle(engine::FontStyle::Bold);
-            engine::GameObject& address{ShellWidgets::Child(button.gameObject(), "Address")};
-            address.GetComponent<engine::RectTransform>()->StretchToParent(92.0F, 16.0F, buttonHeight * 0.5F, 10.0F);
-            ShellWidgets::AddText(address, {}, buttonFontSize - 6, ShellWidgets::Muted);
-            engine::GameObject& icon{ShellWidgets::Child(button.gameObject(), "Icon")};
-            auto& iconRect{*icon.GetComponent<engine::RectTransform>()};
-            iconRect.anchorMin = engine::Vector2{0.0F, 0.5F};
-            iconRect.anchorMax = engine::Vector2{0.0F, 0.5F};
-            iconRect.pivot = engine::Vector2{0.0F, 0.5F};
-            iconRect.anchoredPosition = engine::Vector2{20.0F, 0.0F};
-            iconRect.sizeDelta = engine::Vector2{56.0F, 56.0F};
-            engine::Image& picture{ShellWidgets::AddImage(icon, engine::Color::white)};
-            picture.sprite = HeadbandPicture;
-            picture.raycastTarget = false;
+            engine::Button& button{makeHeadbandButton(*list, static_cast<int>(i))};
             const int index{static_cast<int>(i)};
             // The button belongs to this monitor's scene and dies with it; the monitor outlives its listeners.
             button.onClick.AddListener([this, index] { Connect(index); });
@@ -192,19 +190,17 @@ void LinkMonitor::RefreshDeviceList() {
                 buttons_.emplace_back(&button);
             }
         }
-        engine::Button* button{buttons_[i].get()};
-        button->gameObject().SetActive(true);
-        button->gameObject().FindChild("Label")->GetComponent<engine::Text>()->SetText(listed_[i].version);
-        button->gameObject().FindChild("Address")->GetComponent<engine::Text>()->SetText(listed_[i].address);
+        engine::GameObject& button{buttons_[i]->gameObject()};
+        button.SetActive(true);
+        SetChildText(button, "Label", listed_[i].version);
+        SetChildText(button, "Address", listed_[i].address);
     }
     for (std::size_t i = listed_.size(); i < buttons_.size(); ++i) {
         if (engine::Button* button = buttons_[i].get()) {
             button->gameObject().SetActive(false);
         }
     }
-    if (engine::GameObject* hint = searching.get()) {
-        hint->SetActive(listed_.empty());
-    }
+    ShowHints();
     MarkConnected();
 }
 
@@ -216,7 +212,7 @@ void LinkMonitor::MarkConnected() {
         if (engine::Button* button = buttons_[i].get()) {
             if (auto* background = button->gameObject().GetComponent<engine::Image>()) {
                 const bool on{!connected.empty() && listed_[i].address == connected};
-                background->color = on ? engine::Color::FromRgba8(30, 86, 130) : ShellWidgets::PanelLight;
+                background->color = on ? connectedButtonColor : buttonColor;
             }
         }
     }
@@ -231,8 +227,22 @@ void LinkMonitor::Connect(int index) {
     }
 }
 
+void LinkMonitor::ShowHints() {
+    if (engine::GameObject* line = permissionMissing.get()) {
+        line->SetActive(!permissionGranted_);
+    }
+    if (engine::GameObject* hint = searching.get()) {
+        hint->SetActive(permissionGranted_ && listed_.empty());
+    }
+}
+
 void LinkMonitor::Update() {
     Subscribe();
+    // The permission can be given later (a settings page); the hint follows it.
+    if (const bool granted{LocationPermitted()}; granted != permissionGranted_) {
+        permissionGranted_ = granted;
+        ShowHints();
+    }
     HBX_Manager* manager{HBX_Manager::instance()};
     if (manager == nullptr) {
         ShowState(0);
