@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "connection/DevicesAutomation.h"
 #include "connection/DevicesPage.h"
 #include "connection/KelvaraAddDevice.h"
 #include "connection/KelvaraSearchStatus.h"
@@ -86,7 +87,10 @@ std::string KelvaraMenu::ProductLabel(const std::string& suffix) {
     return Localized(DeviceButton::kProductKey) + " " + suffix;
 }
 
-void KelvaraMenu::Awake() { Instance::Set(this); }
+void KelvaraMenu::Awake() {
+    Instance::Set(this);
+    DevicesAutomation::Install();
+}
 
 void KelvaraMenu::Start() {
     manager_ = HBX_Manager::instance();
@@ -284,6 +288,10 @@ void KelvaraMenu::GoToGraph(engine::GameObject* transitionTo) {
         }
         return;
     }
+    // Without a screen to show the devices page stays.
+    if (transitionTo == nullptr) {
+        return;
+    }
     PanelSwitch::Show(transitionTo, true);
     if (DevicesPage* page = devicesPage.get()) {
         page->TogglePanel(false);
@@ -334,6 +342,7 @@ void KelvaraMenu::ReloadSavedConnections() {
             if (card == nullptr) {
                 continue;
             }
+            card->gameObject().SetName("DeviceButton_" + record->address);
             card->UpdateStatus(*record);
             card->SetRecentlyConnectedIndicator(recent != nullptr && AddressesMatch(record->address, recent->address));
             if (engine::Button* tap = card->button.get()) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,7 @@ protected:
         platform::HostCore::Setup setup;
         setup.options.device = device;
         setup.options.headless = true;
+        setup.options.automation = true;
         setup.options.permissions = platform::PermissionMode::Grant;
         setup.options.scene = kSceneName;
         setup.options.dataDir = dataDir_;
@@ -110,7 +112,7 @@ protected:
             engine::SceneManager::RegisterBuilder(kSceneName, [this](engine::Scene& scene) { Build(scene); });
         };
         setup.defaultScene = kSceneName;
-        setup.driverOutput = [](const std::string&) {};
+        setup.driverOutput = [this](const std::string& line) { answers_.push_back(nlohmann::json::parse(line)); };
         host_ = std::make_unique<platform::HeadlessHost>(std::move(setup));
         ASSERT_TRUE(host_->core().Start());
         Advance(2.0);
@@ -194,6 +196,15 @@ protected:
         Check("info");
     }
 
+    nlohmann::json Send(const nlohmann::json& command) {
+        host_->core().driver().Submit(command.dump());
+        while (host_->core().driver().Busy()) {
+            Frame();
+        }
+        return answers_.back();
+    }
+
+    std::vector<nlohmann::json> answers_;
     std::filesystem::path dataDir_;
     std::filesystem::path shotsDir_;
     std::shared_ptr<platform::DesktopJavaBridge> bridge_;
@@ -221,3 +232,45 @@ TEST_F(DevicesScreenTest, EveryStepFitsOnTabletAndPhoneInLongAndTallLanguages) {
 }
 
 }  // namespace
+
+TEST_F(DevicesScreenTest, TheDriverFindsCardsByComponentReadsTheirStateAndChecksTheLayout) {
+    Open(platform::DeviceProfile::Tablet());
+    menu_->AddNewDevice();
+    Advance(4.0);
+    const nlohmann::json found = Send(nlohmann::json{{"cmd", "find"}, {"component", "DeviceButton"}});
+    ASSERT_TRUE(found["ok"].get<bool>()) << found.dump();
+    ASSERT_EQ(found["paths"].size(), 2U) << found.dump();
+    const std::string cardPath{std::string{kSceneName} +
+                               "/Canvas/KelvaraAddDevice/addNewDevicePage/page1/Search/ListArea/"
+                               "scannedDeviceListParent/DeviceButton_" +
+                               kFirstAddress + "_TALVIK"};
+    EXPECT_NE(std::find(found["paths"].begin(), found["paths"].end(), cardPath), found["paths"].end()) << found.dump();
+    const nlohmann::json status = Send(nlohmann::json{
+        {"cmd", "state"}, {"path", "Canvas/KelvaraAddDevice/addNewDevicePage/page1/Search/searchStatus"}});
+    EXPECT_EQ(status["status"], "KelvaraDetected") << status.dump();
+    EXPECT_FALSE(Send(nlohmann::json{{"cmd", "find"}, {"component", "NoSuchType"}})["ok"].get<bool>());
+    EXPECT_EQ(Send(nlohmann::json{{"cmd", "find"}, {"text", "Talvik Kelvara "}})["paths"].size(), 2U);
+
+    menu_->ScannedCards()[0]->button->Press();
+    Advance(6.0);
+    KelvaraAddDevice::instance()->ac_doneButton->Press();
+    Advance(1.5);
+    const nlohmann::json saved = Send(nlohmann::json{{"cmd", "find"}, {"component", "DeviceButton"}});
+    ASSERT_EQ(saved["paths"].size(), 1U) << saved.dump();
+    const nlohmann::json card = Send(nlohmann::json{{"cmd", "state"}, {"path", saved["paths"][0]}});
+    EXPECT_EQ(card["status"], "CONNECTED") << card.dump();
+    EXPECT_EQ(card["detected"], true);
+    EXPECT_EQ(card["saving"], false);
+    EXPECT_EQ(card["recentlyConnected"], true);
+    EXPECT_EQ(card["shortId"], "4B50382E");
+    EXPECT_EQ(card["address"], std::string{kFirstAddress} + "_TALVIK");
+
+    nlohmann::json check = Send(nlohmann::json{{"cmd", "layout.check"}});
+    EXPECT_EQ(check["count"], 0) << check.dump();
+    // A title far too long for its card is reported as cut.
+    menu_->SavedCards()[0]->deviceName->SetText(std::string(400, 'W'));
+    Advance(0.1);
+    check = Send(nlohmann::json{{"cmd", "layout.check"}});
+    ASSERT_GE(check["count"].get<int>(), 1) << check.dump();
+    EXPECT_NE(check["issues"][0]["path"].get<std::string>().find("DeviceButton_"), std::string::npos);
+}
