@@ -1,7 +1,10 @@
 #include "platform/qt/LineRasterizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace platform {
 
@@ -48,33 +51,53 @@ struct Ink {
     }
 };
 
-}  // namespace
+// What every way of drawing shares: the ink, the pen and the clip.
+struct Pen {
+    PremultipliedColor ink{};
+    float halfWidth{0.5F};
+    bool opaque{false};
+    Ink ink8{};
+    std::uint32_t solid{0};
+    int clipLeft{0};
+    int clipTop{0};
+    int clipRight{0};
+    int clipBottom{0};
 
-void LineRasterizer::DrawPolyline(const PixelTarget& target, std::span<const engine::Vector2> points, float width,
-                                  const PremultipliedColor& color) {
-    if (!target.IsValid() || points.size() < 2 || !(width > 0.0F) || color.a <= 0.0F) {
-        return;
-    }
-    PremultipliedColor ink{color};
-    float halfWidth{width * 0.5F};
-    if (width < 1.0F) {
-        ink = PremultipliedColor{color.r * width, color.g * width, color.b * width, color.a * width};
-        halfWidth = 0.5F;
-    }
-    const bool opaque{ink.a >= 1.0F};
-    const auto to8 = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F); };
-    const Ink ink8{to8(ink.a), to8(ink.r), to8(ink.g), to8(ink.b)};
-    const std::uint32_t solid{0xFF000000U | (static_cast<std::uint32_t>(ink.r * 255.0F + 0.5F) << 16U) |
-                              (static_cast<std::uint32_t>(ink.g * 255.0F + 0.5F) << 8U) |
-                              static_cast<std::uint32_t>(ink.b * 255.0F + 0.5F)};
-    const int clipLeft{std::max(0, target.clipLeft)};
-    const int clipTop{std::max(0, target.clipTop)};
-    const int clipRight{std::min(target.width, target.clipRight)};
-    const int clipBottom{std::min(target.height, target.clipBottom)};
-    if (clipLeft >= clipRight || clipTop >= clipBottom) {
-        return;
+    // False when nothing can be drawn.
+    bool Prepare(const PixelTarget& target, float width, const PremultipliedColor& color) {
+        if (!target.IsValid() || !(width > 0.0F) || color.a <= 0.0F) {
+            return false;
+        }
+        ink = color;
+        halfWidth = width * 0.5F;
+        if (width < 1.0F) {
+            ink = PremultipliedColor{color.r * width, color.g * width, color.b * width, color.a * width};
+            halfWidth = 0.5F;
+        }
+        opaque = ink.a >= 1.0F;
+        const auto to8 = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0F, 1.0F) * 255.0F + 0.5F); };
+        ink8 = Ink{to8(ink.a), to8(ink.r), to8(ink.g), to8(ink.b)};
+        solid = 0xFF000000U | (static_cast<std::uint32_t>(ink.r * 255.0F + 0.5F) << 16U) |
+                (static_cast<std::uint32_t>(ink.g * 255.0F + 0.5F) << 8U) |
+                static_cast<std::uint32_t>(ink.b * 255.0F + 0.5F);
+        clipLeft = std::max(0, target.clipLeft);
+        clipTop = std::max(0, target.clipTop);
+        clipRight = std::min(target.width, target.clipRight);
+        clipBottom = std::min(target.height, target.clipBottom);
+        return clipLeft < clipRight && clipTop < clipBottom;
     }
 
+    void Paint(std::uint32_t& pixel, float coverage) const {
+        if (opaque && coverage >= 1.0F) {
+            pixel = solid;
+        } else {
+            ink8.Blend(pixel, static_cast<std::uint32_t>(std::min(coverage, 1.0F) * 256.0F));
+        }
+    }
+};
+
+void PaintSegments(const PixelTarget& target, std::span<const engine::Vector2> points, const Pen& pen) {
+    const float halfWidth{pen.halfWidth};
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         engine::Vector2 a{points[i]};
         engine::Vector2 b{points[i + 1]};
@@ -99,10 +122,10 @@ void LineRasterizer::DrawPolyline(const PixelTarget& target, std::span<const eng
         const float slope{dv / du};
         const float halfSpan{halfWidth * std::sqrt(du * du + dv * dv) / du};
 
-        const int uClipFrom{shallow ? clipLeft : clipTop};
-        const int uClipTo{shallow ? clipRight : clipBottom};
-        const int vClipFrom{shallow ? clipTop : clipLeft};
-        const int vClipTo{shallow ? clipBottom : clipRight};
+        const int uClipFrom{shallow ? pen.clipLeft : pen.clipTop};
+        const int uClipTo{shallow ? pen.clipRight : pen.clipBottom};
+        const int vClipFrom{shallow ? pen.clipTop : pen.clipLeft};
+        const int vClipTo{shallow ? pen.clipBottom : pen.clipRight};
         // Pixel centres u + 0.5 in [au, bu).
         const int uFrom{std::max(uClipFrom, CeilToInt(au - 0.5F))};
         const int uTo{std::min(uClipTo, CeilToInt(bu - 0.5F))};
@@ -120,15 +143,155 @@ void LineRasterizer::DrawPolyline(const PixelTarget& target, std::span<const eng
                 }
                 const int x{shallow ? u : v};
                 const int y{shallow ? v : u};
-                std::uint32_t& pixel{target.pixels[static_cast<std::ptrdiff_t>(y) * target.stride + x]};
-                if (opaque && coverage >= 1.0F) {
-                    pixel = solid;
-                } else {
-                    ink8.Blend(pixel, static_cast<std::uint32_t>(std::min(coverage, 1.0F) * 256.0F));
-                }
+                pen.Paint(target.pixels[static_cast<std::ptrdiff_t>(y) * target.stride + x], coverage);
             }
         }
     }
+}
+
+// Lowest and highest value of the centre line per half pixel column.
+struct Extremes {
+    std::vector<float> low;
+    std::vector<float> high;
+};
+
+thread_local Extremes scratch;
+
+void PaintColumns(const PixelTarget& target, std::span<const engine::Vector2> points, const Pen& pen) {
+    const float halfWidth{pen.halfWidth};
+    // A round pen at a column's centre reaches the bins nearer than half its
+    // width: `reach` bins on either side of the column's own two, the k-th
+    // one k / 2 pixels away, where the pen is sqrt(r^2 - d^2) tall.
+    const int reach{std::max(0, static_cast<int>(std::ceil(2.0F * halfWidth)) - 1)};
+    std::array<float, 16> reachHeight{};
+    const int usedReach{std::min(reach, static_cast<int>(reachHeight.size()) - 1)};
+    for (int k{1}; k <= usedReach; ++k) {
+        const float d{static_cast<float>(k) * 0.5F};
+        reachHeight[static_cast<std::size_t>(k)] = std::sqrt(std::max(0.0F, halfWidth * halfWidth - d * d));
+    }
+    const float firstX{points.front().x};
+    const float lastX{points.back().x};
+    const int columnFrom{std::max(pen.clipLeft, FloorToInt(firstX - halfWidth))};
+    const int columnTo{std::min(pen.clipRight, CeilToInt(lastX + halfWidth) + 1)};
+    if (columnFrom >= columnTo) {
+        return;
+    }
+    // Bins [binFrom, binTo) cover every column's reach; bin j holds x in
+    // [j / 2, (j + 1) / 2], both ends included, so that neighbouring bins
+    // share the value on their common edge and the line stays joined.
+    const int binFrom{2 * columnFrom - reach};
+    const int binTo{2 * columnTo + reach};
+    const std::size_t bins{static_cast<std::size_t>(binTo - binFrom)};
+    std::vector<float>& low{scratch.low};
+    std::vector<float>& high{scratch.high};
+    low.assign(bins, std::numeric_limits<float>::max());
+    high.assign(bins, std::numeric_limits<float>::lowest());
+    const auto note = [&](int bin, float y0, float y1) {
+        if (bin < binFrom || bin >= binTo) {
+            return;
+        }
+        const auto j{static_cast<std::size_t>(bin - binFrom)};
+        low[j] = std::min(low[j], std::min(y0, y1));
+        high[j] = std::max(high[j], std::max(y0, y1));
+    };
+    // Only the points that reach the bins are read.
+    const float xFrom{static_cast<float>(binFrom) * 0.5F};
+    const float xTo{static_cast<float>(binTo) * 0.5F};
+    std::size_t first{
+        static_cast<std::size_t>(std::lower_bound(points.begin(), points.end(), xFrom,
+                                                  [](const engine::Vector2& p, float x) { return p.x < x; }) -
+                                 points.begin())};
+    first = first > 0 ? first - 1 : 0;
+    for (std::size_t i{first}; i + 1 < points.size(); ++i) {
+        const engine::Vector2 a{points[i]};
+        const engine::Vector2 b{points[i + 1]};
+        if (a.x > xTo) {
+            break;
+        }
+        const int binA{FloorToInt(a.x * 2.0F)};
+        const int binB{FloorToInt(b.x * 2.0F)};
+        if (binA == binB || !(b.x > a.x)) {
+            note(binA, a.y, b.y);
+            continue;
+        }
+        const float slope{(b.y - a.y) / (b.x - a.x)};
+        float y0{a.y};
+        for (int bin{binA}; bin <= binB; ++bin) {
+            const float edge{static_cast<float>(bin + 1) * 0.5F};
+            const float x1{std::min(b.x, edge)};
+            const float y1{x1 >= b.x ? b.y : a.y + (x1 - a.x) * slope};
+            note(bin, y0, y1);
+            // The value on the edge belongs to the next bin as well.
+            y0 = y1;
+        }
+    }
+    for (int x{columnFrom}; x < columnTo; ++x) {
+        float top{std::numeric_limits<float>::max()};
+        float bottom{std::numeric_limits<float>::lowest()};
+        const auto take = [&](int bin, float height) {
+            const auto j{static_cast<std::size_t>(bin - binFrom)};
+            if (low[j] <= high[j]) {
+                top = std::min(top, low[j] - height);
+                bottom = std::max(bottom, high[j] + height);
+            }
+        };
+        take(2 * x, halfWidth);
+        take(2 * x + 1, halfWidth);
+        for (int k{1}; k <= usedReach; ++k) {
+            take(2 * x - k, reachHeight[static_cast<std::size_t>(k)]);
+            take(2 * x + 1 + k, reachHeight[static_cast<std::size_t>(k)]);
+        }
+        if (top > bottom) {
+            continue;
+        }
+        const int rowFrom{std::max(pen.clipTop, FloorToInt(top))};
+        const int rowTo{std::min(pen.clipBottom - 1, FloorToInt(bottom))};
+        std::uint32_t* column{target.pixels + x};
+        for (int y{rowFrom}; y <= rowTo; ++y) {
+            const float fy{static_cast<float>(y)};
+            const float coverage{std::min(bottom, fy + 1.0F) - std::max(top, fy)};
+            if (coverage > 0.0F) {
+                pen.Paint(column[static_cast<std::ptrdiff_t>(y) * target.stride], coverage);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool LineRasterizer::IsDenseTrace(std::span<const engine::Vector2> points) {
+    if (points.size() < 3) {
+        return false;
+    }
+    for (std::size_t i{0}; i < points.size(); ++i) {
+        if (!Finite(points[i]) || (i > 0 && points[i].x < points[i - 1].x)) {
+            return false;
+        }
+    }
+    const float columns{std::ceil(points.back().x) - std::floor(points.front().x)};
+    return static_cast<float>(points.size()) > columns + 1.0F;
+}
+
+void LineRasterizer::DrawPolyline(const PixelTarget& target, std::span<const engine::Vector2> points, float width,
+                                  const PremultipliedColor& color) {
+    Pen pen;
+    if (points.size() < 2 || !pen.Prepare(target, width, color)) {
+        return;
+    }
+    if (IsDenseTrace(points)) {
+        PaintColumns(target, points, pen);
+    } else {
+        PaintSegments(target, points, pen);
+    }
+}
+
+void LineRasterizer::DrawSegments(const PixelTarget& target, std::span<const engine::Vector2> points, float width,
+                                  const PremultipliedColor& color) {
+    Pen pen;
+    if (points.size() < 2 || !pen.Prepare(target, width, color)) {
+        return;
+    }
+    PaintSegments(target, points, pen);
 }
 
 }  // namespace platform

@@ -1,17 +1,28 @@
 #include "platform/qt/QtPainterRenderer.h"
 
-#include <QLinearGradient>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+
+#include "engine/render/PaintBounds.h"
 
 namespace platform {
 
 namespace {
 
-QColor ToQColor(const engine::Color& c) {
+// Far beyond any target; keeps float-to-int conversions defined.
+constexpr float Limit{1.0e7F};
+
+// QPainter takes glyphs of this size and up (on the target) from their
+// outlines every time instead of from its glyph cache; one more for safety.
+constexpr float MinTextPicturePixelSize{65.0F};
+
+// Pictures of texts larger than this are not kept.
+constexpr qsizetype MaxTextPicturePixels{4 * 1024 * 1024};
+
+QRgb ToRgba(const engine::Color& c) {
     using engine::Color;
-    return QColor{Color::To8(c.r), Color::To8(c.g), Color::To8(c.b), Color::To8(c.a)};
+    return qRgba(Color::To8(c.r), Color::To8(c.g), Color::To8(c.b), Color::To8(c.a));
 }
 
 QRectF ToQRect(const engine::Rect& r) {
@@ -50,19 +61,6 @@ float VerticalFactor(engine::TextAnchor a) {
     }
 }
 
-// Applies a command's rotation about its pivot; the caller saves and
-// restores the painter.
-bool ApplyRotation(QPainter& painter, const engine::Rotation2D& rotation) {
-    if (rotation.degrees == 0.0F) {
-        return false;
-    }
-    painter.save();
-    painter.translate(static_cast<qreal>(rotation.pivot.x), static_cast<qreal>(rotation.pivot.y));
-    painter.rotate(static_cast<qreal>(rotation.degrees));
-    painter.translate(static_cast<qreal>(-rotation.pivot.x), static_cast<qreal>(-rotation.pivot.y));
-    return true;
-}
-
 // The part of a picture's rect that a horizontal or vertical fill shows.
 QRectF FilledPart(const QRectF& r, const engine::PictureFill& fill) {
     const qreal amount{std::clamp(static_cast<qreal>(fill.amount), 0.0, 1.0)};
@@ -97,6 +95,25 @@ QPainterPath RadialPart(const QRectF& r, const engine::PictureFill& fill) {
     return path;
 }
 
+TextLayoutKey LayoutKeyOf(const engine::DrawList& list, const engine::DrawCommand& c) {
+    return TextLayoutKey{list.StringOf(c), list.FontKeyOf(c), c.fontPixelSize,
+                         c.fontStyle,      c.lineSpacing,     c.wrap ? c.rect.width : 0.0F};
+}
+
+// Where a text's first line starts and where the layout's top lies.
+float LineLeft(const engine::DrawCommand& c, const TextLayout::Line& line) {
+    return c.rect.x + (c.rect.width - line.width) * HorizontalFactor(c.alignment);
+}
+
+float LayoutTop(const engine::DrawCommand& c, const TextLayout& layout) {
+    return c.rect.y + (c.rect.height - layout.size.y) * VerticalFactor(c.alignment);
+}
+
+bool IsStateCommand(engine::DrawCommandType type) {
+    return type == engine::DrawCommandType::PushClip || type == engine::DrawCommandType::PopClip ||
+           type == engine::DrawCommandType::PushOpacity || type == engine::DrawCommandType::PopOpacity;
+}
+
 }  // namespace
 
 CanvasPlacement CanvasPlacement::Fit(int canvasWidth, int canvasHeight, int targetWidth, int targetHeight) {
@@ -109,6 +126,14 @@ CanvasPlacement CanvasPlacement::Fit(int canvasWidth, int canvasHeight, int targ
     const float offsetY{
         std::floor((static_cast<float>(targetHeight) - static_cast<float>(canvasHeight) * scale) * 0.5F)};
     return CanvasPlacement{scale, offsetX, offsetY};
+}
+
+QRect CanvasPlacement::CanvasPixels(int canvasWidth, int canvasHeight) const {
+    const engine::Vector2 topLeft{Map({0.0F, 0.0F})};
+    const engine::Vector2 bottomRight{Map({static_cast<float>(canvasWidth), static_cast<float>(canvasHeight)})};
+    return QRect{
+        QPoint{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y))},
+        QPoint{static_cast<int>(std::lround(bottomRight.x)) - 1, static_cast<int>(std::lround(bottomRight.y)) - 1}};
 }
 
 QtPainterRenderer::QtPainterRenderer(TextLayoutCache& layouts, PictureCache& pictures)
@@ -127,115 +152,368 @@ void QtPainterRenderer::Render(const engine::DrawList& list) {
     Paint(painter, target_, list, targetPlacement_);
 }
 
+void QtPainterRenderer::Render(const engine::DrawList& list, const engine::DamageRegion& damage) {
+    if (target_ == nullptr || target_->isNull() || damage.IsEmpty()) {
+        return;
+    }
+    QPainter painter{target_};
+    Paint(painter, target_, list, targetPlacement_, damage);
+}
+
+void QtPainterRenderer::FillLetterbox(QPainter& painter, const QRect& target, const QRect& canvas,
+                                      const QColor& color) {
+    const QTransform transform{painter.transform()};
+    painter.setTransform(QTransform{});
+    const QRect inside{target & canvas};
+    if (inside.isEmpty()) {
+        painter.fillRect(target, color);
+    } else {
+        painter.fillRect(QRect{QPoint{target.left(), target.top()}, QPoint{target.right(), inside.top() - 1}}, color);
+        painter.fillRect(QRect{QPoint{target.left(), inside.bottom() + 1}, QPoint{target.right(), target.bottom()}},
+                         color);
+        painter.fillRect(QRect{QPoint{target.left(), inside.top()}, QPoint{inside.left() - 1, inside.bottom()}}, color);
+        painter.fillRect(QRect{QPoint{inside.right() + 1, inside.top()}, QPoint{target.right(), inside.bottom()}},
+                         color);
+    }
+    painter.setTransform(transform);
+}
+
 PremultipliedColor QtPainterRenderer::Premultiplied(const engine::Color& color) const {
     const float a{std::clamp(color.a * opacity_, 0.0F, 1.0F)};
     return PremultipliedColor{std::clamp(color.r, 0.0F, 1.0F) * a, std::clamp(color.g, 0.0F, 1.0F) * a,
                               std::clamp(color.b, 0.0F, 1.0F) * a, a};
 }
 
-void QtPainterRenderer::Paint(QPainter& painter, QImage* pixels, const engine::DrawList& list,
+void QtPainterRenderer::Begin(QPainter& painter, QImage* pixels, const engine::DrawList& list,
                               CanvasPlacement placement) {
     placement_ = placement;
+    canvasTransform_ = QTransform{static_cast<qreal>(placement.scale),
+                                  0.0,
+                                  0.0,
+                                  static_cast<qreal>(placement.scale),
+                                  static_cast<qreal>(placement.offsetX),
+                                  static_cast<qreal>(placement.offsetY)};
     opacity_ = 1.0F;
     pixels_ = PixelTarget{};
+    pixelFormat_ = QImage::Format_Invalid;
     if (pixels != nullptr &&
         (pixels->format() == QImage::Format_ARGB32_Premultiplied || pixels->format() == QImage::Format_RGB32)) {
         pixels_.pixels = reinterpret_cast<std::uint32_t*>(pixels->bits());
         pixels_.width = pixels->width();
         pixels_.height = pixels->height();
         pixels_.stride = static_cast<int>(pixels->bytesPerLine() / 4);
+        pixelFormat_ = pixels->format();
     }
-    const engine::Vector2 topLeft{placement.Map({0.0F, 0.0F})};
-    const engine::Vector2 bottomRight{
-        placement.Map({static_cast<float>(list.width()), static_cast<float>(list.height())})};
-    canvasPixels_ = QRect{
-        QPoint{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y))},
-        QPoint{static_cast<int>(std::lround(bottomRight.x)) - 1, static_cast<int>(std::lround(bottomRight.y)) - 1}};
+    canvasPixels_ = placement.CanvasPixels(list.width(), list.height());
+    const QPaintDevice* device{painter.device()};
+    deviceRect_ = device != nullptr ? QRect{0, 0, device->width(), device->height()} : QRect{};
 
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.setTransform(QTransform{});
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(canvasPixels_, ToQColor(list.clearColor()));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setTransform(QTransform{static_cast<qreal>(placement.scale), 0.0, 0.0, static_cast<qreal>(placement.scale),
-                                    static_cast<qreal>(placement.offsetX), static_cast<qreal>(placement.offsetY)});
-    SetClip(painter, nullptr);
+    painter.setTransform(canvasTransform_);
     painter.setOpacity(1.0);
+    // Whatever clip the painter came with is replaced before the first draw.
+    clipApplied_ = false;
+    clipEnabled_ = painter.hasClipping();
+}
 
-    for (const engine::DrawCommand& c : list.commands()) {
-        switch (c.type) {
-            case engine::DrawCommandType::FilledRect:
-                DrawFilledRect(painter, c);
-                break;
-            case engine::DrawCommandType::RectFrame:
-                DrawRectFrame(painter, c);
-                break;
-            case engine::DrawCommandType::GradientRect:
-                DrawGradient(painter, c);
-                break;
-            case engine::DrawCommandType::Picture:
-                DrawPicture(painter, list, c);
-                break;
-            case engine::DrawCommandType::Text:
-                DrawText(painter, list, c);
-                break;
-            case engine::DrawCommandType::Polyline:
-                DrawPolyline(painter, list, c);
-                break;
-            case engine::DrawCommandType::Mesh:
-                DrawMesh(painter, list, c);
-                break;
-            case engine::DrawCommandType::PushClip:
-                SetClip(painter, &c.rect);
-                break;
-            case engine::DrawCommandType::PopClip:
-                SetClip(painter, c.hasClip ? &c.rect : nullptr);
-                break;
-            case engine::DrawCommandType::PushOpacity:
-            case engine::DrawCommandType::PopOpacity:
-                opacity_ = std::clamp(c.opacity, 0.0F, 1.0F);
-                painter.setOpacity(static_cast<qreal>(opacity_));
-                break;
+void QtPainterRenderer::Paint(QPainter& painter, QImage* pixels, const engine::DrawList& list,
+                              CanvasPlacement placement) {
+    engine::DamageRegion all;
+    all.Reset(list.width(), list.height());
+    all.AddAll();
+    Paint(painter, pixels, list, placement, all);
+}
+
+void QtPainterRenderer::Paint(QPainter& painter, QImage* pixels, const engine::DrawList& list,
+                              CanvasPlacement placement, const engine::DamageRegion& damage) {
+    if (damage.IsEmpty() || list.width() <= 0 || list.height() <= 0) {
+        return;
+    }
+    Begin(painter, pixels, list, placement);
+    std::size_t count{0};
+    if (damage.IsFull()) {
+        areas_[count++] = canvasPixels_;
+    } else {
+        for (const engine::Rect& r : damage.rects()) {
+            const QRect area{TargetPixels(r, placement.scale == 1.0F ? 0 : 1) & canvasPixels_};
+            if (!area.isEmpty() && count < areas_.size()) {
+                areas_[count++] = area;
+            }
         }
     }
+    // A paint of the whole canvas needs no culling; a partial one skips the
+    // commands that cannot reach an area.
+    const bool cull{count > 1 || (count == 1 && areas_[0] != canvasPixels_)};
+    if (cull) {
+        const auto commands{list.commands()};
+        bounds_.resize(commands.size());
+        for (std::size_t i{0}; i < commands.size(); ++i) {
+            bounds_[i] = IsStateCommand(commands[i].type)
+                             ? QRect{}
+                             : TargetPixels(engine::PaintBoundsOf(list, commands[i], this), 1);
+        }
+    }
+    for (std::size_t i{0}; i < count; ++i) {
+        PaintArea(painter, list, areas_[i], cull);
+    }
     painter.setClipping(false);
+    painter.setOpacity(1.0);
+    painter.setTransform(QTransform{});
     layouts_.FinishFrame();
 }
 
-void QtPainterRenderer::SetClip(QPainter& painter, const engine::Rect* rect) {
-    // Clips are whole target pixels, so QPainter and the rasterisers agree.
-    QRect clip{canvasPixels_};
-    if (rect != nullptr) {
-        const engine::Vector2 a{placement_.Map(rect->min())};
-        const engine::Vector2 b{placement_.Map(rect->max())};
-        const QRect mapped{QPoint{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y))},
-                           QPoint{static_cast<int>(std::lround(b.x)) - 1, static_cast<int>(std::lround(b.y)) - 1}};
-        clip = clip.intersected(mapped);
+QRect QtPainterRenderer::TargetPixels(const engine::Rect& deviceRect, int margin) const {
+    if (deviceRect.IsEmpty()) {
+        return QRect{};
     }
-    const QTransform transform{painter.transform()};
-    painter.setTransform(QTransform{});
-    painter.setClipRect(clip.isValid() ? clip : QRect{0, 0, 0, 0});
-    painter.setTransform(transform);
-    pixels_.clipLeft = clip.isValid() ? clip.left() : 0;
-    pixels_.clipTop = clip.isValid() ? clip.top() : 0;
-    pixels_.clipRight = clip.isValid() ? clip.right() + 1 : 0;
-    pixels_.clipBottom = clip.isValid() ? clip.bottom() + 1 : 0;
+    const engine::Vector2 a{placement_.Map(deviceRect.min())};
+    const engine::Vector2 b{placement_.Map(deviceRect.max())};
+    const auto lowEdge = [margin](float v) {
+        return static_cast<int>(std::floor(std::clamp(v, -Limit, Limit))) - margin;
+    };
+    const auto highEdge = [margin](float v) {
+        return static_cast<int>(std::ceil(std::clamp(v, -Limit, Limit))) + margin;
+    };
+    return QRect{QPoint{lowEdge(a.x), lowEdge(a.y)}, QPoint{highEdge(b.x) - 1, highEdge(b.y) - 1}};
 }
+
+void QtPainterRenderer::SetCommandClip(const engine::Rect* rect) {
+    hasCommandClip_ = rect != nullptr;
+    if (rect == nullptr) {
+        return;
+    }
+    // Clips are whole target pixels, so QPainter and the rasterisers agree.
+    const engine::Vector2 a{placement_.Map(rect->min())};
+    const engine::Vector2 b{placement_.Map(rect->max())};
+    const QRect mapped{QPoint{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y))},
+                       QPoint{static_cast<int>(std::lround(b.x)) - 1, static_cast<int>(std::lround(b.y)) - 1}};
+    commandClip_ = mapped.isValid() ? canvasPixels_ & mapped : QRect{};
+}
+
+bool QtPainterRenderer::ApplyClip(QPainter& painter) {
+    const QRect clip{area_ & (hasCommandClip_ ? commandClip_ : canvasPixels_)};
+    pixels_.clipLeft = clip.isEmpty() ? 0 : clip.left();
+    pixels_.clipTop = clip.isEmpty() ? 0 : clip.top();
+    pixels_.clipRight = clip.isEmpty() ? 0 : clip.right() + 1;
+    pixels_.clipBottom = clip.isEmpty() ? 0 : clip.bottom() + 1;
+    if (clip.isEmpty()) {
+        return false;
+    }
+    if (clipApplied_ && appliedClip_ == clip) {
+        return true;
+    }
+    // QPainter makes a new clip object for every clip it is given, so the
+    // clip is set only when it changes, and not at all when it is the whole
+    // device.
+    if (clip == deviceRect_) {
+        if (clipEnabled_) {
+            painter.setClipping(false);
+            clipEnabled_ = false;
+        }
+    } else {
+        const QTransform transform{painter.transform()};
+        painter.setTransform(QTransform{});
+        painter.setClipRect(clip);
+        painter.setTransform(transform);
+        clipEnabled_ = true;
+    }
+    clipApplied_ = true;
+    appliedClip_ = clip;
+    return true;
+}
+
+void QtPainterRenderer::SetOpacity(QPainter& painter, float opacity) {
+    const float clamped{std::clamp(opacity, 0.0F, 1.0F)};
+    if (clamped != opacity_) {
+        opacity_ = clamped;
+        painter.setOpacity(static_cast<qreal>(opacity_));
+    }
+}
+
+bool QtPainterRenderer::CoversOpaquely(const engine::DrawCommand& c, const State& state, const QRect& area) const {
+    if (state.opacity < 1.0F || c.rotation.degrees != 0.0F) {
+        return false;
+    }
+    if (c.type == engine::DrawCommandType::FilledRect) {
+        if (engine::Color::To8(c.color.a) != 255) {
+            return false;
+        }
+    } else if (c.type == engine::DrawCommandType::GradientRect) {
+        if (engine::Color::To8(c.color.a) != 255 || engine::Color::To8(c.color2.a) != 255) {
+            return false;
+        }
+    } else {
+        return false;
+    }
+    if (state.hasClip) {
+        const engine::Vector2 a{placement_.Map(state.clip.min())};
+        const engine::Vector2 b{placement_.Map(state.clip.max())};
+        const QRect clip{QPoint{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y))},
+                         QPoint{static_cast<int>(std::lround(b.x)) - 1, static_cast<int>(std::lround(b.y)) - 1}};
+        if (!clip.contains(area)) {
+            return false;
+        }
+    }
+    // Every pixel of the area lies wholly inside the shape, so antialiasing
+    // leaves none of them partly covered. A rounded rectangle counts by its
+    // cross, the rectangle without its corners (one pixel more inside). The
+    // edges are placed in double precision, as QPainter places them.
+    const auto scale{static_cast<double>(placement_.scale)};
+    const double x0{static_cast<double>(c.rect.xMin()) * scale + static_cast<double>(placement_.offsetX)};
+    const double y0{static_cast<double>(c.rect.yMin()) * scale + static_cast<double>(placement_.offsetY)};
+    const double x1{static_cast<double>(c.rect.xMax()) * scale + static_cast<double>(placement_.offsetX)};
+    const double y1{static_cast<double>(c.rect.yMax()) * scale + static_cast<double>(placement_.offsetY)};
+    const auto left{static_cast<double>(area.left())};
+    const auto top{static_cast<double>(area.top())};
+    const auto right{static_cast<double>(area.right() + 1)};
+    const auto bottom{static_cast<double>(area.bottom() + 1)};
+    const double radius{c.cornerRadius > 0.0F ? static_cast<double>(c.cornerRadius) * scale + 1.0 : 0.0};
+    const bool wide{x0 + radius <= left && x1 - radius >= right && y0 <= top && y1 >= bottom};
+    const bool tall{x0 <= left && x1 >= right && y0 + radius <= top && y1 - radius >= bottom};
+    return wide || tall;
+}
+
+void QtPainterRenderer::PaintArea(QPainter& painter, const engine::DrawList& list, const QRect& area, bool cull) {
+    area_ = area;
+    const auto commands{list.commands()};
+    // The last command that covers the area opaquely hides everything drawn
+    // before it there, the clear colour included: start with it.
+    std::size_t start{0};
+    bool covered{false};
+    State state;
+    State startState;
+    if (shortcuts_.skipCoveredCommands) {
+        for (std::size_t i{0}; i < commands.size(); ++i) {
+            const engine::DrawCommand& c{commands[i]};
+            switch (c.type) {
+                case engine::DrawCommandType::PushClip:
+                case engine::DrawCommandType::PopClip:
+                    state.hasClip = c.hasClip;
+                    state.clip = c.rect;
+                    break;
+                case engine::DrawCommandType::PushOpacity:
+                case engine::DrawCommandType::PopOpacity:
+                    state.opacity = c.opacity;
+                    break;
+                default:
+                    if (CoversOpaquely(c, state, area)) {
+                        start = i;
+                        startState = state;
+                        covered = true;
+                    }
+                    break;
+            }
+        }
+    }
+    SetCommandClip(startState.hasClip ? &startState.clip : nullptr);
+    SetOpacity(painter, startState.opacity);
+    if (!covered) {
+        // The clear colour replaces what the area held, alpha included.
+        if (clipEnabled_) {
+            painter.setClipping(false);
+            clipEnabled_ = false;
+            clipApplied_ = false;
+        }
+        const QTransform transform{painter.transform()};
+        painter.setTransform(QTransform{});
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, QColor::fromRgba(ToRgba(list.clearColor())));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setTransform(transform);
+    }
+    for (std::size_t i{start}; i < commands.size(); ++i) {
+        const engine::DrawCommand& c{commands[i]};
+        switch (c.type) {
+            case engine::DrawCommandType::PushClip:
+                SetCommandClip(&c.rect);
+                continue;
+            case engine::DrawCommandType::PopClip:
+                SetCommandClip(c.hasClip ? &c.rect : nullptr);
+                continue;
+            case engine::DrawCommandType::PushOpacity:
+            case engine::DrawCommandType::PopOpacity:
+                SetOpacity(painter, c.opacity);
+                continue;
+            default:
+                break;
+        }
+        if (cull && !bounds_[i].intersects(area)) {
+            continue;
+        }
+        if (covered && i == start && c.type == engine::DrawCommandType::FilledRect && pixels_.IsValid()) {
+            // An opaque colour over every pixel of the area: what QPainter
+            // would write, written directly.
+            const std::uint32_t value{ToRgba(c.color) | 0xFF000000U};
+            for (int y{area.top()}; y <= area.bottom(); ++y) {
+                std::uint32_t* row{pixels_.pixels + static_cast<std::ptrdiff_t>(y) * pixels_.stride};
+                std::fill(row + area.left(), row + area.right() + 1, value);
+            }
+            continue;
+        }
+        Draw(painter, list, c);
+    }
+}
+
+void QtPainterRenderer::Draw(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c) {
+    if (!ApplyClip(painter)) {
+        return;
+    }
+    switch (c.type) {
+        case engine::DrawCommandType::FilledRect:
+            DrawFilledRect(painter, c);
+            break;
+        case engine::DrawCommandType::RectFrame:
+            DrawRectFrame(painter, c);
+            break;
+        case engine::DrawCommandType::GradientRect:
+            DrawGradient(painter, c);
+            break;
+        case engine::DrawCommandType::Picture:
+            DrawPicture(painter, list, c);
+            break;
+        case engine::DrawCommandType::Text:
+            DrawText(painter, list, c);
+            break;
+        case engine::DrawCommandType::Polyline:
+            DrawPolyline(painter, list, c);
+            break;
+        case engine::DrawCommandType::Mesh:
+            DrawMesh(painter, list, c);
+            break;
+        default:
+            break;
+    }
+}
+
+bool QtPainterRenderer::ApplyRotation(QPainter& painter, const engine::Rotation2D& rotation) {
+    if (rotation.degrees == 0.0F) {
+        return false;
+    }
+    QTransform turned{canvasTransform_};
+    turned.translate(static_cast<qreal>(rotation.pivot.x), static_cast<qreal>(rotation.pivot.y));
+    turned.rotate(static_cast<qreal>(rotation.degrees));
+    turned.translate(static_cast<qreal>(-rotation.pivot.x), static_cast<qreal>(-rotation.pivot.y));
+    painter.setTransform(turned);
+    return true;
+}
+
+void QtPainterRenderer::UndoRotation(QPainter& painter) { painter.setTransform(canvasTransform_); }
 
 void QtPainterRenderer::DrawFilledRect(QPainter& painter, const engine::DrawCommand& c) {
     const bool rotated{ApplyRotation(painter, c.rotation)};
     if (c.cornerRadius > 0.0F) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(ToQColor(c.color));
+        painter.setBrush(tools_.SolidBrush(ToRgba(c.color)));
         painter.drawRoundedRect(ToQRect(c.rect), static_cast<qreal>(c.cornerRadius),
                                 static_cast<qreal>(c.cornerRadius));
     } else {
-        painter.fillRect(ToQRect(c.rect), ToQColor(c.color));
+        painter.fillRect(ToQRect(c.rect), QColor::fromRgba(ToRgba(c.color)));
     }
     if (rotated) {
-        painter.restore();
+        UndoRotation(painter);
     }
 }
 
@@ -244,10 +522,7 @@ void QtPainterRenderer::DrawRectFrame(QPainter& painter, const engine::DrawComma
     const qreal width{std::max(0.0, static_cast<qreal>(c.lineWidth))};
     const qreal half{width * 0.5};
     const QRectF inner{ToQRect(c.rect).adjusted(half, half, -half, -half)};
-    QPen pen{ToQColor(c.color)};
-    pen.setWidthF(width);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
+    painter.setPen(tools_.Pen(ToRgba(c.color), width, Qt::SquareCap, Qt::MiterJoin, false));
     painter.setBrush(Qt::NoBrush);
     if (c.cornerRadius > 0.0F) {
         const qreal r{std::max(0.0, static_cast<qreal>(c.cornerRadius) - half)};
@@ -256,7 +531,7 @@ void QtPainterRenderer::DrawRectFrame(QPainter& painter, const engine::DrawComma
         painter.drawRect(inner);
     }
     if (rotated) {
-        painter.restore();
+        UndoRotation(painter);
     }
 }
 
@@ -264,26 +539,21 @@ void QtPainterRenderer::DrawGradient(QPainter& painter, const engine::DrawComman
     const bool rotated{ApplyRotation(painter, c.rotation)};
     const QRectF r{ToQRect(c.rect)};
     const bool horizontal{c.gradientDirection == engine::GradientDirection::Horizontal};
-    QLinearGradient gradient{r.topLeft(), horizontal ? r.topRight() : r.bottomLeft()};
-    gradient.setColorAt(0.0, ToQColor(c.color));
-    gradient.setColorAt(1.0, ToQColor(c.color2));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
+    painter.setBrush(tools_.LinearGradient(r.topLeft(), horizontal ? r.topRight() : r.bottomLeft(), ToRgba(c.color),
+                                           ToRgba(c.color2)));
     if (c.cornerRadius > 0.0F) {
         painter.drawRoundedRect(r, static_cast<qreal>(c.cornerRadius), static_cast<qreal>(c.cornerRadius));
     } else {
         painter.drawRect(r);
     }
     if (rotated) {
-        painter.restore();
+        UndoRotation(painter);
     }
 }
 
 void QtPainterRenderer::DrawEmptyFrame(QPainter& painter, const engine::Rect& rect, const engine::Color& color) {
-    QPen pen{ToQColor(color)};
-    pen.setCosmetic(true);
-    pen.setWidthF(1.0);
-    painter.setPen(pen);
+    painter.setPen(tools_.Pen(ToRgba(color), 1.0, Qt::SquareCap, Qt::BevelJoin, true));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(ToQRect(rect).adjusted(0.5, 0.5, -0.5, -0.5));
 }
@@ -311,61 +581,186 @@ void QtPainterRenderer::DrawPicture(QPainter& painter, const engine::DrawList& l
             DrawEmptyFrame(painter, rect, c.color);
         }
         if (rotated) {
-            painter.restore();
+            UndoRotation(painter);
         }
         return;
     }
     const bool filled{c.fill.method != engine::PictureFillMethod::None && c.fill.amount < 1.0F};
     if (filled) {
-        painter.save();
+        // Narrowed for this picture only: the next command sets its clip anew.
         if (c.fill.method == engine::PictureFillMethod::Radial360) {
             painter.setClipPath(RadialPart(ToQRect(rect), c.fill), Qt::IntersectClip);
         } else {
             painter.setClipRect(FilledPart(ToQRect(rect), c.fill), Qt::IntersectClip);
         }
+        clipEnabled_ = true;
+        ForgetAppliedClip();
     }
     if (rotated) {
         painter.drawImage(ToQRect(rect), *image);
     } else {
         // The picture is already at its size on the target: paint it pixel
         // for pixel, without resampling.
-        const QTransform transform{painter.transform()};
         painter.setTransform(QTransform{});
         painter.drawImage(QPoint{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y))},
                           *image);
-        painter.setTransform(transform);
-    }
-    if (filled) {
-        painter.restore();
+        painter.setTransform(canvasTransform_);
     }
     if (rotated) {
-        painter.restore();
+        UndoRotation(painter);
+    }
+}
+
+engine::Rect QtPainterRenderer::TextInk(const engine::DrawList& list, const engine::DrawCommand& c) {
+    return InkOf(c, layouts_.Get(LayoutKeyOf(list, c)));
+}
+
+engine::Rect QtPainterRenderer::InkOf(const engine::DrawCommand& c, const TextLayout& layout) {
+    if (layout.fontMissing) {
+        return engine::Inflated(engine::RotatedBounds(c.rect, c.rotation), 2.0F);
+    }
+    QRectF ink;
+    const float top{LayoutTop(c, layout)};
+    for (const TextLayout::Line& line : layout.lines) {
+        if (!line.ink.isEmpty()) {
+            ink |= line.ink.translated(static_cast<qreal>(LineLeft(c, line)), static_cast<qreal>(top));
+        }
+    }
+    if (ink.isEmpty()) {
+        return engine::Rect{};
+    }
+    // Outlines are measured unhinted and without antialiasing; hinting and a
+    // synthesised bold or slant move ink a little past them.
+    const float margin{2.0F + c.fontPixelSize * 0.08F};
+    const engine::Rect box{static_cast<float>(ink.x()), static_cast<float>(ink.y()), static_cast<float>(ink.width()),
+                           static_cast<float>(ink.height())};
+    return engine::Inflated(engine::RotatedBounds(box, c.rotation), margin);
+}
+
+void QtPainterRenderer::DrawGlyphs(QPainter& painter, const engine::DrawCommand& c, const TextLayout& layout) {
+    painter.setPen(tools_.Pen(ToRgba(c.color), 1.0, Qt::SquareCap, Qt::BevelJoin, false));
+    const float top{LayoutTop(c, layout)};
+    for (const TextLayout::Line& line : layout.lines) {
+        const float left{LineLeft(c, line)};
+        for (const QGlyphRun& run : line.runs) {
+            painter.drawGlyphRun(QPointF{static_cast<qreal>(left), static_cast<qreal>(top)}, run);
+        }
     }
 }
 
 void QtPainterRenderer::DrawText(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c) {
     const std::string_view text{list.StringOf(c)};
     const std::string_view fontKey{list.FontKeyOf(c)};
-    const TextLayoutKey key{text, fontKey, c.fontPixelSize, c.fontStyle, c.lineSpacing, c.wrap ? c.rect.width : 0.0F};
+    const TextLayoutKey key{LayoutKeyOf(list, c)};
     const TextLayout& layout{layouts_.Get(key)};
-    const bool rotated{ApplyRotation(painter, c.rotation)};
     if (layout.fontMissing) {
+        const bool rotated{ApplyRotation(painter, c.rotation)};
         layouts_.fonts().ReportMissing(fontKey);
         DrawEmptyFrame(painter, c.rect, c.color);
-    } else if (!text.empty()) {
-        painter.setPen(ToQColor(c.color));
-        const float h{HorizontalFactor(c.alignment)};
-        const float top{c.rect.y + (c.rect.height - layout.size.y) * VerticalFactor(c.alignment)};
-        for (const TextLayout::Line& line : layout.lines) {
-            const float left{c.rect.x + (c.rect.width - line.width) * h};
-            for (const QGlyphRun& run : line.runs) {
-                painter.drawGlyphRun(QPointF{static_cast<qreal>(left), static_cast<qreal>(top)}, run);
-            }
+        if (rotated) {
+            UndoRotation(painter);
         }
+        return;
     }
+    if (text.empty() || DrawTextPicture(painter, c, key, layout)) {
+        return;
+    }
+    const bool rotated{ApplyRotation(painter, c.rotation)};
+    DrawGlyphs(painter, c, layout);
     if (rotated) {
-        painter.restore();
+        UndoRotation(painter);
     }
+}
+
+bool QtPainterRenderer::DrawTextPicture(QPainter& painter, const engine::DrawCommand& c, const TextLayoutKey& key,
+                                        const TextLayout& layout) {
+    // Only where the picture's pixels are the ones direct drawing would give:
+    // unturned, at full opacity (the picture carries the text's own alpha),
+    // on an image whose text blends as the picture's does, and only texts
+    // that QPainter fills as outlines. Smaller ones come from its glyph
+    // cache already, which blends them with a gamma a picture cannot repeat.
+    if (!shortcuts_.textPictures || c.rotation.degrees != 0.0F || opacity_ != 1.0F || !pixels_.IsValid() ||
+        layout.lines.empty() ||
+        static_cast<float>(std::lround(c.fontPixelSize)) * placement_.scale < MinTextPicturePixelSize ||
+        !TextPicturesMatch(pixelFormat_)) {
+        return false;
+    }
+    const TextPictureCache::Key pictureKey{
+        key, ToRgba(c.color), c.alignment, c.rect, placement_.scale, placement_.offsetX, placement_.offsetY};
+    const TextPictureCache::Picture* picture{textPictures_.Find(pictureKey)};
+    if (picture == nullptr) {
+        if (!textPictures_.SeenBefore(pictureKey)) {
+            return false;
+        }
+        // Only its ink and a margin: the same box damage tracking uses. It
+        // must lie within the target: QPainter fills an outline that crosses
+        // the target's edge a little differently inside too.
+        const QRect box{TargetPixels(InkOf(c, layout), 1)};
+        if (box.isEmpty() || !deviceRect_.contains(box) ||
+            static_cast<qsizetype>(box.width()) * box.height() > MaxTextPicturePixels) {
+            return false;
+        }
+        QImage image{box.size(), QImage::Format_ARGB32_Premultiplied};
+        image.fill(Qt::transparent);
+        {
+            QPainter picturePainter{&image};
+            picturePainter.setRenderHint(QPainter::Antialiasing, true);
+            picturePainter.setRenderHint(QPainter::TextAntialiasing, true);
+            picturePainter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            picturePainter.setTransform(QTransform{canvasTransform_.m11(), 0.0, 0.0, canvasTransform_.m22(),
+                                                   canvasTransform_.dx() - box.left(),
+                                                   canvasTransform_.dy() - box.top()});
+            DrawGlyphs(picturePainter, c, layout);
+        }
+        picture = &textPictures_.Store(pictureKey, std::move(image), box.topLeft());
+    }
+    if (!deviceRect_.contains(QRect{picture->topLeft, picture->image.size()})) {
+        return false;
+    }
+    painter.setTransform(QTransform{});
+    painter.drawImage(picture->topLeft, picture->image);
+    painter.setTransform(canvasTransform_);
+    return true;
+}
+
+bool QtPainterRenderer::TextPicturesMatch(QImage::Format format) {
+    if (const auto it = textPicturesMatch_.find(format); it != textPicturesMatch_.end()) {
+        return it->second;
+    }
+    // Draw a large text (filled as outlines) at a fraction of a pixel, in an
+    // opaque and a translucent colour, once directly and once through a
+    // picture, and compare.
+    bool same{true};
+    for (const engine::Color& colour : {engine::Color{0.9F, 0.8F, 0.5F, 1.0F}, engine::Color{1.0F, 1.0F, 1.0F, 0.5F}}) {
+        const TextLayoutKey key{"Kg", engine::FontKeys::Default, 80.0F, engine::FontStyle::Bold};
+        const TextLayout& layout{layouts_.Get(key)};
+        if (layout.fontMissing || layout.lines.empty()) {
+            same = false;
+            break;
+        }
+        const QSize frame{static_cast<int>(layout.size.x) + 8, static_cast<int>(layout.size.y) + 8};
+        QImage direct{frame, format};
+        direct.fill(QColor{40, 60, 90});
+        QImage composed{direct.copy()};
+        QImage picture{frame, QImage::Format_ARGB32_Premultiplied};
+        picture.fill(Qt::transparent);
+        engine::DrawCommand c;
+        c.rect = engine::Rect{3.3F, 2.7F, layout.size.x, layout.size.y};
+        c.color = colour;
+        for (QImage* image : {&direct, &picture}) {
+            QPainter p{image};
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            DrawGlyphs(p, c, layout);
+        }
+        {
+            QPainter p{&composed};
+            p.drawImage(QPoint{0, 0}, picture);
+        }
+        same = same && direct == composed;
+    }
+    textPicturesMatch_.emplace(format, same);
+    return same;
 }
 
 void QtPainterRenderer::DrawPolyline(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c) {
@@ -378,18 +773,18 @@ void QtPainterRenderer::DrawPolyline(QPainter& painter, const engine::DrawList& 
         for (std::size_t i = 0; i < points.size(); ++i) {
             mapped_[i] = placement_.Map(points[i]);
         }
-        LineRasterizer::DrawPolyline(pixels_, mapped_, c.lineWidth * placement_.scale, Premultiplied(c.color));
+        if (shortcuts_.denseTraces) {
+            LineRasterizer::DrawPolyline(pixels_, mapped_, c.lineWidth * placement_.scale, Premultiplied(c.color));
+        } else {
+            LineRasterizer::DrawSegments(pixels_, mapped_, c.lineWidth * placement_.scale, Premultiplied(c.color));
+        }
         return;
     }
     polygon_.resize(static_cast<qsizetype>(points.size()));
     for (std::size_t i = 0; i < points.size(); ++i) {
         polygon_[static_cast<qsizetype>(i)] = QPointF{static_cast<qreal>(points[i].x), static_cast<qreal>(points[i].y)};
     }
-    QPen pen{ToQColor(c.color)};
-    pen.setWidthF(static_cast<qreal>(c.lineWidth));
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
+    painter.setPen(tools_.Pen(ToRgba(c.color), static_cast<qreal>(c.lineWidth), Qt::RoundCap, Qt::RoundJoin, false));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(polygon_);
 }
@@ -422,7 +817,7 @@ void QtPainterRenderer::DrawMesh(QPainter& painter, const engine::DrawList& list
             mean = mean + (i < colors.size() ? colors[i] : engine::Color::white) * (1.0F / 3.0F);
         }
         if (valid) {
-            painter.setBrush(ToQColor(mean));
+            painter.setBrush(tools_.SolidBrush(ToRgba(mean)));
             painter.drawConvexPolygon(corners, 3);
         }
     }

@@ -3,15 +3,21 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <array>
+#include <map>
 #include <vector>
 
+#include "engine/render/DamageRegion.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextInkBounds.h"
 #include "platform/qt/LineRasterizer.h"
 #include "platform/qt/MeshRasterizer.h"
+#include "platform/qt/PaintTools.h"
 #include "platform/qt/PictureCache.h"
 #include "platform/qt/PixelTarget.h"
 #include "platform/qt/TextLayoutCache.h"
+#include "platform/qt/TextPictureCache.h"
 
 namespace platform {
 
@@ -27,19 +33,43 @@ struct CanvasPlacement {
     static CanvasPlacement Fit(int canvasWidth, int canvasHeight, int targetWidth, int targetHeight);
     engine::Vector2 Map(const engine::Vector2& p) const { return {p.x * scale + offsetX, p.y * scale + offsetY}; }
     engine::Vector2 Unmap(const engine::Vector2& p) const { return {(p.x - offsetX) / scale, (p.y - offsetY) / scale}; }
+    // The target pixels a canvas of this size covers: what the renderer
+    // paints and clips to.
+    QRect CanvasPixels(int canvasWidth, int canvasHeight) const;
 };
 
 // How polylines are drawn. The rasteriser is the default; QPainter's pen is
 // kept for targets whose pixels cannot be reached and for comparison.
 enum class LineTechnique { Rasterizer, PainterPen };
 
+// The ways a paint saves work without changing a pixel. All on by default;
+// off, a paint does what a plain painter would (clear, then every command in
+// order, dense traces segment by segment), which tests compare against.
+struct PaintShortcuts {
+    // Start each painted area at the last command that covers it opaquely.
+    bool skipCoveredCommands{true};
+    // Draw unchanged texts from pictures of them.
+    bool textPictures{true};
+    // Draw traces with more points than pixel columns column by column.
+    bool denseTraces{true};
+};
+
 // Paints a draw list with QPainter onto a QImage: rectangles, rounded
 // rectangles, gradients, pictures (tinted, filled, rotated), text from cached
-// glyph runs, clips and opacity. Polylines and meshes go through the
-// rasterisers that write the image's pixels directly, because QPainter's wide
-// antialiased pens are two orders of magnitude slower. Missing pictures and
-// fonts draw as empty frames of the element's size. Main thread only.
-class QtPainterRenderer final : public engine::Renderer {
+// glyph runs or pictures of them, clips and opacity. Polylines and meshes go
+// through the rasterisers that write the image's pixels directly, because
+// QPainter's wide antialiased pens are two orders of magnitude slower.
+// Missing pictures and fonts draw as empty frames of the element's size.
+//
+// A paint can be limited to a damage region: each of its rectangles is
+// painted on its own, clipped, with only the commands that reach it, over
+// what the target kept from the previous paint. Within an area the paint
+// starts at the last command that covers it opaquely (a full-screen backdrop,
+// the panel under a graph), so what lies below is neither painted nor
+// cleared. Pens, brushes, layouts and pictures are kept between frames, so a
+// steady frame allocates nothing but what QPainter needs for a clip. Main
+// thread only.
+class QtPainterRenderer final : public engine::Renderer, public engine::TextInkBounds {
 public:
     QtPainterRenderer(TextLayoutCache& layouts, PictureCache& pictures);
 
@@ -47,36 +77,91 @@ public:
     // must outlive the next Render call.
     void SetTarget(QImage* image, CanvasPlacement placement = {});
     void Render(const engine::DrawList& list) override;
+    void Render(const engine::DrawList& list, const engine::DamageRegion& damage) override;
+    engine::TextInkBounds* textInk() override { return this; }
+    engine::Rect TextInk(const engine::DrawList& list, const engine::DrawCommand& command) override;
+
     // Paints onto an open painter. `pixels` is the image the painter paints
     // on (null when it is not an image: polylines and meshes then use
-    // QPainter too).
+    // QPainter too). The first form paints the whole list; the second only
+    // `damage` (device pixels of the list), over what the target shows from
+    // the list painted before.
     void Paint(QPainter& painter, QImage* pixels, const engine::DrawList& list, CanvasPlacement placement);
+    void Paint(QPainter& painter, QImage* pixels, const engine::DrawList& list, CanvasPlacement placement,
+               const engine::DamageRegion& damage);
+    // Fills the parts of `target` outside `canvas` (the bars beside a canvas
+    // fitted into a window of another shape), which no paint touches.
+    static void FillLetterbox(QPainter& painter, const QRect& target, const QRect& canvas, const QColor& color);
 
     void SetLineTechnique(LineTechnique technique) { lineTechnique_ = technique; }
+    void SetShortcuts(const PaintShortcuts& shortcuts) { shortcuts_ = shortcuts; }
+    const TextPictureCache& textPictures() const { return textPictures_; }
 
 private:
+    // The clip and opacity in effect at a command.
+    struct State {
+        bool hasClip{false};
+        engine::Rect clip{};
+        float opacity{1.0F};
+    };
+
+    void Begin(QPainter& painter, QImage* pixels, const engine::DrawList& list, CanvasPlacement placement);
+    void PaintArea(QPainter& painter, const engine::DrawList& list, const QRect& area, bool cull);
+    void Draw(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c);
+    bool CoversOpaquely(const engine::DrawCommand& c, const State& state, const QRect& area) const;
+    QRect TargetPixels(const engine::Rect& deviceRect, int margin) const;
+    void SetCommandClip(const engine::Rect* rect);
+    // Applies the clip in effect to the painter (only when it changed) and
+    // to the rasterisers; false when it leaves nothing to paint.
+    bool ApplyClip(QPainter& painter);
+    void ForgetAppliedClip() { clipApplied_ = false; }
+    void SetOpacity(QPainter& painter, float opacity);
+
     void DrawFilledRect(QPainter& painter, const engine::DrawCommand& c);
     void DrawRectFrame(QPainter& painter, const engine::DrawCommand& c);
     void DrawGradient(QPainter& painter, const engine::DrawCommand& c);
     void DrawPicture(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c);
     void DrawText(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c);
+    bool DrawTextPicture(QPainter& painter, const engine::DrawCommand& c, const TextLayoutKey& key,
+                         const TextLayout& layout);
+    static engine::Rect InkOf(const engine::DrawCommand& c, const TextLayout& layout);
+    void DrawGlyphs(QPainter& painter, const engine::DrawCommand& c, const TextLayout& layout);
     void DrawPolyline(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c);
     void DrawMesh(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c);
     void DrawEmptyFrame(QPainter& painter, const engine::Rect& rect, const engine::Color& color);
-    void SetClip(QPainter& painter, const engine::Rect* rect);
+    bool ApplyRotation(QPainter& painter, const engine::Rotation2D& rotation);
+    void UndoRotation(QPainter& painter);
     PremultipliedColor Premultiplied(const engine::Color& color) const;
+    // Whether a text drawn through a picture gives the same pixels as drawn
+    // directly on an image of this format (checked once per format).
+    bool TextPicturesMatch(QImage::Format format);
 
     TextLayoutCache& layouts_;
     PictureCache& pictures_;
     QImage* target_{nullptr};
     CanvasPlacement targetPlacement_{};
     LineTechnique lineTechnique_{LineTechnique::Rasterizer};
+    PaintShortcuts shortcuts_{};
+    PaintTools tools_;
+    TextPictureCache textPictures_;
+    std::map<QImage::Format, bool> textPicturesMatch_;
 
     // State of the list being painted.
     CanvasPlacement placement_{};
+    QTransform canvasTransform_{};
     PixelTarget pixels_{};
+    QImage::Format pixelFormat_{QImage::Format_Invalid};
     QRect canvasPixels_{};
+    QRect deviceRect_{};
+    QRect area_{};
+    bool hasCommandClip_{false};
+    QRect commandClip_{};
+    bool clipApplied_{false};
+    bool clipEnabled_{false};
+    QRect appliedClip_{};
     float opacity_{1.0F};
+    std::array<QRect, engine::DamageRegion::MaxRects + 1> areas_{};
+    std::vector<QRect> bounds_;
     MeshRasterizer meshRasterizer_;
     std::vector<engine::Vector2> mapped_;
     QPolygonF polygon_;

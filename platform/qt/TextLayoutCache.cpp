@@ -1,6 +1,7 @@
 #include "platform/qt/TextLayoutCache.h"
 
 #include <QFontMetricsF>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -126,6 +127,14 @@ TextLayout TextLayoutCache::Build(FontBook& fonts, const TextLayoutKey& key) {
         for (const QGlyphRun& run : out.runs) {
             const auto indexes = run.glyphIndexes();
             result.missingGlyphs += static_cast<int>(std::count(indexes.begin(), indexes.end(), 0U));
+            const QRawFont raw{run.rawFont()};
+            const auto positions = run.positions();
+            for (qsizetype k = 0; k < indexes.size() && k < positions.size(); ++k) {
+                const QRectF glyph{raw.boundingRect(indexes[k])};
+                if (!glyph.isEmpty()) {
+                    out.ink |= glyph.translated(positions[k]);
+                }
+            }
         }
         widest = std::max(widest, out.width);
         result.lines.push_back(std::move(out));

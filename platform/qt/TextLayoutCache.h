@@ -2,6 +2,7 @@
 
 #include <QGlyphRun>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <cstdint>
 #include <string>
@@ -33,6 +34,9 @@ struct TextLayout {
     struct Line {
         QList<QGlyphRun> runs;
         float width{0.0F};
+        // The box of the line's glyph outlines, from the line's start (x 0)
+        // and the layout's top; empty for a line without ink.
+        QRectF ink;
     };
     std::vector<Line> lines;
     engine::Vector2 size{};
