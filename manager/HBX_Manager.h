@@ -26,10 +26,11 @@
 class CommandAcknowledgedEvent : public engine::Event<const std::string&> {};
 
 // The application's one view of the headband: a persistent singleton on the
-// first scene. On its first frame it starts the link through the facades and
-// registers a handler for every data kind; from then on it runs scanning, the
-// connection state machine and the connection events, and keeps the latest
-// value of every data kind for the screens to poll.
+// first scene. On its first frame with the location permission granted (the
+// first frame, or a later one once the user gives it) it starts the link
+// through the facades and registers a handler for every data kind; from then
+// on it runs scanning, the connection state machine and the connection events,
+// and keeps the latest value of every data kind for the screens to poll.
 //
 // Threads: the plugin calls the handlers on its own threads. Handlers that
 // touch a list, raise an event or start a task carry themselves onto the main

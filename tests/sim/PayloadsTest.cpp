@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "sim/Payloads.h"
@@ -26,6 +28,18 @@ TEST(ReusablePayload, AKeptPayloadStaysAsItWasAndAReleasedOneIsFilledAgain) {
     EXPECT_EQ(again.get(), refilled);
     EXPECT_EQ(*again->data, (std::vector<float>{1, 2, 3}));
     EXPECT_EQ(*kept->data, (std::vector<float>{1, 2, 3}));
+}
+
+// A payload may outlive the band that sent it, and be let go on another thread.
+TEST(ReusablePayload, APayloadOutlivesItsSenderAndMayBeLetGoOnAnyThread) {
+    std::shared_ptr<const platform::JavaBoolArrayObject> kept;
+    {
+        sim::ReusablePayload<bool> slot;
+        const std::array<bool, 2> contacts{true, false};
+        kept = slot.Fill(std::span<const bool>{contacts});
+    }
+    EXPECT_EQ(*kept->data, (std::vector<bool>{true, false}));
+    std::thread{[payload = std::move(kept)]() mutable { payload.reset(); }}.join();
 }
 
 }  // namespace
