@@ -1,35 +1,44 @@
-// Feeds arbitrary lines to the automation driver with the engine's own commands, on a fresh engine with a small
-// GUI (a button, a toggle, a slider, an input field, a scroll view) and no renderer. Commands that wait get at
-// most a few hundred frames per input. Every answer must be one JSON object that says whether it worked, and a
-// command is answered at most once.
+// Feeds arbitrary lines to the automation driver of a headless host (no window, no painter, a virtual clock),
+// with every command the host and the engine register, on a small screen: a button that asks for a permission
+// (so the permission dialog and its commands have something to answer), a button that opens a web address, a
+// toggle, a slider, an input field and a scroll view. Each input gets a fresh host; commands that wait get at
+// most a few hundred frames. Every answer must be one JSON object that says whether it worked, and a command is
+// answered at most once.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/automation/AutomationDriver.h"
-#include "engine/automation/StandardCommands.h"
-#include "engine/core/Time.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/VirtualClock.h"
+#include "engine/gui/Button.h"
 #include "engine/gui/Canvas.h"
 #include "engine/gui/GuiFactory.h"
-#include "engine/gui/GuiSystem.h"
-#include "engine/gui/RectTransform.h"
-#include "fuzz/FuzzEngine.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/common/HostCore.h"
+#include "platform/common/PlatformServices.h"
 
 using fuzzsupport::Require;
 
 namespace {
 
 constexpr int kMaxFrames = 300;
+constexpr const char* kScene = "fuzz";
 
-void BuildScreen() {
+void BuildScreen(engine::Scene&) {
     engine::Canvas& canvas = engine::GuiFactory::CreateCanvas("Canvas");
     engine::GameObject& root = canvas.gameObject();
     engine::GuiFactory::CreateText(root, "Title", "Hello");
-    engine::GuiFactory::CreateButton(root, "OkButton", "OK");
+    engine::Button& ask = engine::GuiFactory::CreateButton(root, "AskButton", "Allow location");
+    ask.onClick.AddListener([] {
+        platform::PlatformServices::Permissions().RequestUserPermission("android.permission.ACCESS_FINE_LOCATION");
+    });
+    engine::Button& web = engine::GuiFactory::CreateButton(root, "WebButton", "Help");
+    web.onClick.AddListener([] { platform::PlatformServices::Urls().OpenUrl("https://example.com/help"); });
     engine::GuiFactory::CreateToggle(root, "Toggle", "Remember", true);
     engine::GuiFactory::CreateSlider(root, "Slider");
     engine::GuiFactory::CreateInputField(root, "Name", "Your name");
@@ -40,16 +49,24 @@ void BuildScreen() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzsupport::QuietLog();
-    const auto world = fuzzsupport::MakeEngine();
-    engine::GuiSystem& gui = engine::GuiSystem::Current();
-    gui.SetScreenSize(1920, 1200);
-    BuildScreen();
+    const auto dataDir = fuzzsupport::ScratchDir() / "data";
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+    std::filesystem::create_directories(dataDir);
 
     std::vector<std::string> answers;
-    engine::AutomationDriver driver{[&answers](const std::string& line) { answers.push_back(line); },
-                                    [] { return engine::Time::unscaledTimeAsDouble(); }};
-    engine::StandardCommands::Register(driver,
-                                       [&gui](const engine::InputEvent& event) { gui.inputQueue().Push(event); });
+    platform::HostCore::Setup setup;
+    setup.options.headless = true;
+    setup.options.automation = true;
+    setup.options.permissions = platform::PermissionMode::Ask;
+    setup.options.dataDir = dataDir;
+    setup.clock = std::make_shared<engine::VirtualClock>(1.0 / 45.0);
+    setup.registerScenes = [] { engine::SceneManager::RegisterBuilder(kScene, BuildScreen); };
+    setup.defaultScene = kScene;
+    setup.driverOutput = [&answers](const std::string& line) { answers.push_back(line); };
+    platform::HostCore host{std::move(setup)};
+    Require(host.Start());
+    host.RunFrame();
 
     std::size_t commands = 0;
     std::string_view text = fuzzsupport::AsText(data, size);
@@ -60,11 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.find_first_not_of(" \t\r") != std::string_view::npos) {
             ++commands;
         }
-        driver.Submit(line);
+        host.driver().Submit(line);
     }
-    for (int frame = 0; frame < kMaxFrames && (driver.Busy() || driver.HasQueuedLines()); ++frame) {
-        world->RunFrame();
-        driver.OnFrameEnd();
+    for (int frame = 0;
+         frame < kMaxFrames && !host.QuitRequested() && (host.driver().Busy() || host.driver().HasQueuedLines());
+         ++frame) {
+        host.RunFrame();
     }
 
     Require(answers.size() <= commands);

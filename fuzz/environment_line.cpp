@@ -1,7 +1,7 @@
 // Feeds arbitrary text as the plugin's environment line and as one reading. A line that reads, written again
-// with the shortest text of each reading, must read back to the same readings.
+// with the app's own text of each reading (the shortest that reads back, "Infinity" for an infinity), must read
+// back to the same readings.
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "manager/EnvironmentData.h"
+#include "runtime/NumberFormat.h"
 
 using fuzzsupport::Require;
 
@@ -17,10 +18,8 @@ namespace {
 void AppendReadings(std::string& line, const char* label, const std::array<float, 4>& values) {
     line += label;
     for (const float v : values) {
-        char buffer[64];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
         line += ',';
-        line.append(buffer, end);
+        line += runtime::ToString(v);
     }
 }
 

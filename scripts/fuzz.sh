@@ -2,9 +2,10 @@
 # Builds the libFuzzer targets of fuzz/ with clang (16 or later) and runs each for an equal share of
 # FUZZ_TOTAL_SECONDS (default 720: about six minutes of wall time on two cores), FUZZ_JOBS targets at a time
 # (default two, one on a single core). Each target starts from fuzz/corpus/<target>/ and the corpus it grew in
-# earlier runs of this build folder. libFuzzer's own lines go to one log per target in <build>/fuzz-logs/; this
-# script prints one summary line per target. A crash, a sanitizer report, a leak, a time-out or an allocation
-# past the limit fails the script, naming the target and keeping the input that did it.
+# earlier runs of this build folder. The build's and libFuzzer's own lines go to log files in the build folder;
+# this script prints one summary line per target. A crash, a sanitizer report, a leak, a time-out or an
+# allocation past the limit fails the script, naming the target and keeping the input that did it.
+# FUZZ_BUILD_DIR (default build-fuzz), FUZZ_BUILD_JOBS (default all cores), FUZZ_CXX and FUZZ_CC choose the rest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,7 +42,14 @@ build_targets=()
 for name in "${targets[@]}"; do
   build_targets+=("fuzz_$name")
 done
-cmake --build "$build_dir" --parallel "$cores" --target "${build_targets[@]}"
+build_log="$build_dir/fuzz-build.log"
+echo "fuzz: building ${#build_targets[@]} targets with $cxx (log: $build_log)"
+if ! cmake --build "$build_dir" --parallel "${FUZZ_BUILD_JOBS:-$cores}" --target "${build_targets[@]}" \
+  >"$build_log" 2>&1; then
+  tail -n 40 "$build_log" >&2
+  echo "fuzz: the build failed; see $build_log" >&2
+  exit 1
+fi
 
 build_dir="$(cd "$build_dir" && pwd)"
 logs="$build_dir/fuzz-logs"
