@@ -36,7 +36,8 @@ bool HasDisplay() {
 // starts with (before its comma), as the start screen shows it.
 std::string VersionLine() {
     std::string build{"unknown"};
-    const auto asset = TextAsset::Load(engine::ApplicationState::DefaultAssetsPath() / VersionChecker::AssetFileName);
+    const auto asset = TextAsset::Load(engine::ApplicationState::DefaultAssetsPath() / VersionChecker::AssetFileName,
+                                      VersionChecker::MaxAssetBytes);
     if (asset) {
         const std::vector<std::string> lines{runtime::Split((*asset)->text, '\n')};
         if (lines.size() >= 2) {

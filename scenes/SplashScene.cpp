@@ -76,7 +76,7 @@ void SplashScene::Build(engine::Scene& scene) {
     engine::Text& versionText{W::AddText(version, {}, 28, W::Muted, engine::TextAnchor::MiddleRight)};
     auto* checker = version.AddComponent<VersionChecker>();
     checker->versionText = &versionText;
-    auto asset = TextAsset::Load(VersionChecker::AssetPath());
+    auto asset = VersionChecker::LoadAsset();
     if (asset) {
         checker->buildVersionTextAsset = *asset;
     } else {

@@ -160,28 +160,6 @@ void HostCore::RegisterHostCommands() {
             }
             return {};
         });
-    driver_.RegisterCommand("advance", [this](const json& c) {
-        const auto seconds = c.find("seconds");
-        if (seconds == c.end() || !seconds->is_number() || !std::isfinite(seconds->get<double>()) ||
-            seconds->get<double>() < 0.0) {
-            return CommandStep::Error("advance needs \"seconds\" (a number of 0 or more)");
-        }
-        return CommandStep::AfterSeconds(seconds->get<double>(), [] {
-            return CommandStep::Answer(
-                json{{"time", engine::Time::unscaledTimeAsDouble()}, {"frame", engine::Time::frameCount()}});
-        });
-    });
-    driver_.RegisterCommand("frames", [](const json& c) {
-        const auto count = c.find("count");
-        if (count == c.end() || !count->is_number_integer() || count->get<long long>() < 0 ||
-            count->get<long long>() > 1000000) {
-            return CommandStep::Error("frames needs \"count\" (a whole number from 0 to 1000000)");
-        }
-        return CommandStep::AfterFrames(count->get<int>(), [] {
-            return CommandStep::Answer(
-                json{{"time", engine::Time::unscaledTimeAsDouble()}, {"frame", engine::Time::frameCount()}});
-        });
-    });
     driver_.RegisterCommand("screenshot", [this](const json& c) {
         const auto file = c.find("file");
         if (file == c.end() || !file->is_string() || file->get<std::string>().empty()) {
