@@ -31,11 +31,10 @@ public:
         std::vector<std::any> stored;
         stored.reserve(sizeof...(Args));
         (stored.emplace_back(std::in_place_type<std::decay_t<Args>>, std::forward<Args>(values)), ...);
-        return CallbackEvent{
-            [f = std::forward<F>(fn)](std::vector<std::any>& a) mutable {
-                CallStored<std::decay_t<Args>...>(f, a, std::index_sequence_for<Args...>{});
-            },
-            std::move(stored)};
+        return CallbackEvent{[f = std::forward<F>(fn)](std::vector<std::any>& a) mutable {
+                                 CallStored<std::decay_t<Args>...>(f, a, std::index_sequence_for<Args...>{});
+                             },
+                             std::move(stored)};
     }
 
     bool IsSet() const { return static_cast<bool>(method); }

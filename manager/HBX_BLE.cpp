@@ -26,9 +26,7 @@ std::vector<std::string> SplitAtUnderscore(const std::string& text) {
 
 }  // namespace
 
-void HBX_BLE::Awake() {
-    ownsInstance = engine::PersistentSingleton<HBX_BLE>::Claim(this);
-}
+void HBX_BLE::Awake() { ownsInstance = engine::PersistentSingleton<HBX_BLE>::Claim(this); }
 
 void HBX_BLE::OnDestroy() {
     // The controller's slots outlive this component; closing the gate turns
@@ -130,8 +128,8 @@ bool HBX_BLE::connectBT(const std::string& blueToothID, stringReturnVoid success
             [](std::string address, int type) { BLEController::getInstance()->connectBT(address, type); }, parts[0],
             connectionType);
     } else {
-        prepared = CallbackEvent::Of([](std::string address) { BLEController::getInstance()->connectBT(address); },
-                                     parts[0]);
+        prepared =
+            CallbackEvent::Of([](std::string address) { BLEController::getInstance()->connectBT(address); }, parts[0]);
     }
     connectAction = std::move(prepared);
     return true;
@@ -156,17 +154,11 @@ void HBX_BLE::disconnectBT(const std::string& deviceName) {
     BLEController::getInstance()->disconnectBT(address);
 }
 
-void HBX_BLE::sendCommand(const std::string& command) {
-    BLEController::getInstance()->grabInputCommand(command);
-}
+void HBX_BLE::sendCommand(const std::string& command) { BLEController::getInstance()->grabInputCommand(command); }
 
-void HBX_BLE::startStopScanning(bool toStart) {
-    BLEController::getInstance()->startStopScanning(toStart);
-}
+void HBX_BLE::startStopScanning(bool toStart) { BLEController::getInstance()->startStopScanning(toStart); }
 
-void HBX_BLE::clearList() {
-    BLEController::getInstance()->clearList();
-}
+void HBX_BLE::clearList() { BLEController::getInstance()->clearList(); }
 
 std::optional<std::string> HBX_BLE::getMCUID(const std::string& address) {
     engine::Log::Info("Got MCUID: " + address);
@@ -179,25 +171,15 @@ std::string HBX_BLE::getBluetoothVersion() {
     return version;
 }
 
-std::string HBX_BLE::getSDKVersion() {
-    return BLEController::getInstance()->getSDKVersion();
-}
+std::string HBX_BLE::getSDKVersion() { return BLEController::getInstance()->getSDKVersion(); }
 
-bool HBX_BLE::isBluetoothPermissionGranted() {
-    return BLEController::getInstance()->isBluetoothPermissionGranted();
-}
+bool HBX_BLE::isBluetoothPermissionGranted() { return BLEController::getInstance()->isBluetoothPermissionGranted(); }
 
-bool HBX_BLE::getBTStatus() {
-    return BLEController::getInstance()->getBTStatus();
-}
+bool HBX_BLE::getBTStatus() { return BLEController::getInstance()->getBTStatus(); }
 
-std::string HBX_BLE::getDeviceConnectionStatus() {
-    return BLEController::getInstance()->getBTConnectionStatus();
-}
+std::string HBX_BLE::getDeviceConnectionStatus() { return BLEController::getInstance()->getBTConnectionStatus(); }
 
-std::string HBX_BLE::getCurrentConnectedDevice() {
-    return BLEController::getInstance()->getCurrentConnectedDevice();
-}
+std::string HBX_BLE::getCurrentConnectedDevice() { return BLEController::getInstance()->getCurrentConnectedDevice(); }
 
 void HBX_BLE::FireOneShot(stringReturnVoid& slot, const std::string& text) {
     stringReturnVoid callback;
@@ -227,15 +209,11 @@ void HBX_BLE::connectionBroken(const std::string& name) {
     FireOneShot(BLEBreakConnection, name);
 }
 
-void HBX_BLE::updateBTConnectionStatus(const std::string& status) {
-    BLEDeviceStatusUpdate.Invoke(false, status);
-}
+void HBX_BLE::updateBTConnectionStatus(const std::string& status) { BLEDeviceStatusUpdate.Invoke(false, status); }
 
 void HBX_BLE::completedBTInit(const std::string& empty) {
     (void)empty;
     BLEReady.Invoke(true);
 }
 
-void HBX_BLE::getBTStatus(bool on) {
-    BLEBluetoothStatusUpdate.Invoke(false, on);
-}
+void HBX_BLE::getBTStatus(bool on) { BLEBluetoothStatusUpdate.Invoke(false, on); }

@@ -6,15 +6,11 @@
 
 namespace {
 
-std::shared_ptr<HBX_SDK_ANDROID::EEGController> Controller() {
-    return HBX_SDK_ANDROID::EEGController::getInstance();
-}
+std::shared_ptr<HBX_SDK_ANDROID::EEGController> Controller() { return HBX_SDK_ANDROID::EEGController::getInstance(); }
 
 }  // namespace
 
-void HBX_EEG::Awake() {
-    ownsInstance = engine::PersistentSingleton<HBX_EEG>::Claim(this);
-}
+void HBX_EEG::Awake() { ownsInstance = engine::PersistentSingleton<HBX_EEG>::Claim(this); }
 
 void HBX_EEG::OnDestroy() {
     if (ownsInstance) {

@@ -33,7 +33,7 @@ public:
     }
 
     template <class F>
-        requires std::equality_comparable<std::decay_t<F>>
+    requires std::equality_comparable<std::decay_t<F>>
     bool Remove(const F& subscriber) {
         using Stored = std::decay_t<F>;
         std::lock_guard lock{mutex_};

@@ -59,12 +59,15 @@ TEST(EEGFileDump, LongTimeTextIsTwelveHourWithoutLeadingZero) {
         int hour, minute, second;
         const char* text;
     } cases[] = {
-        {0, 5, 9, "12:05:09 AM"}, {9, 0, 0, "9:00:00 AM"}, {12, 30, 0, "12:30:00 PM"}, {23, 59, 59, "11:59:59 PM"},
+        {0, 5, 9, "12:05:09 AM"},
+        {9, 0, 0, "9:00:00 AM"},
+        {12, 30, 0, "12:30:00 PM"},
+        {23, 59, 59, "11:59:59 PM"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const system_clock::time_point t = sys_days{2026y / 12 / 22} + hours{c.hour} + minutes{c.minute} +
-                                           seconds{c.second} + milliseconds{700};
+        const system_clock::time_point t =
+            sys_days{2026y / 12 / 22} + hours{c.hour} + minutes{c.minute} + seconds{c.second} + milliseconds{700};
         EXPECT_EQ(EEGFileDump::LongTimeText(t), c.text);
     }
 }

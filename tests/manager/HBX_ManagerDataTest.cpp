@@ -38,14 +38,19 @@ TEST_F(HBX_ManagerDataTest, GettersOutOfRangeAnswerNeutralValues) {
         float value;
         float expected;
     } floats[] = {
-        {"accel 8", 0, 9},          {"accel 9", 0, 999},        {"accel -1", 0, 999},
-        {"band 4,0", 0, 0},         {"band 0,5", 0, 0},         {"band 3,4", 0, 3},
-        {"gamma 4", 0, 0},          {"mean -1", 0, 0},          {"mains 4", 0, 0},
+        {"accel 8", 0, 9},  {"accel 9", 0, 999}, {"accel -1", 0, 999}, {"band 4,0", 0, 0}, {"band 0,5", 0, 0},
+        {"band 3,4", 0, 3}, {"gamma 4", 0, 0},   {"mean -1", 0, 0},    {"mains 4", 0, 0},
     };
     const float actual[] = {
-        manager->GetAccel(8),          manager->GetAccel(9),          manager->GetAccel(-1),
-        manager->GetFrequencyBand(4, 0), manager->GetFrequencyBand(0, 5), manager->GetFrequencyBand(3, 4),
-        manager->GetGammaReading(4),   manager->GetMeanReading(-1),   manager->GetFiftySixtyReading(4),
+        manager->GetAccel(8),
+        manager->GetAccel(9),
+        manager->GetAccel(-1),
+        manager->GetFrequencyBand(4, 0),
+        manager->GetFrequencyBand(0, 5),
+        manager->GetFrequencyBand(3, 4),
+        manager->GetGammaReading(4),
+        manager->GetMeanReading(-1),
+        manager->GetFiftySixtyReading(4),
     };
     for (std::size_t i = 0; i < std::size(floats); ++i) {
         SCOPED_TRACE(floats[i].name);
@@ -185,8 +190,11 @@ TEST_F(HBX_ManagerDataTest, AcknowledgementsSetTheLeadOffModeAndAreRaised) {
         const char* ack;
         bool dcAfter;
     } cases[] = {
-        {"COMMAND_AC_LEADOFF OK", false}, {"CAL_START OK", false}, {"COMMAND_DC_LEADOFF OK", true},
-        {"NOTHING", true},                {"AC", false},
+        {"COMMAND_AC_LEADOFF OK", false},
+        {"CAL_START OK", false},
+        {"COMMAND_DC_LEADOFF OK", true},
+        {"NOTHING", true},
+        {"AC", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ack);

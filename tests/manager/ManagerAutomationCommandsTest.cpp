@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/automation/AutomationDriver.h"
 #include "manager/ManagerAutomationCommands.h"
@@ -53,7 +52,8 @@ protected:
             return known(a);
         };
         c.setMind = [this, known](const std::string& a, float att, float rel) {
-            calls.push_back("mind " + a + " " + std::to_string(att).substr(0, 3) + " " + std::to_string(rel).substr(0, 3));
+            calls.push_back("mind " + a + " " + std::to_string(att).substr(0, 3) + " " +
+                            std::to_string(rel).substr(0, 3));
             return known(a);
         };
         return c;

@@ -47,8 +47,8 @@ protected:
         if (Pick(0, 9) == 0) {
             return std::nullopt;
         }
-        static const char* pieces[] = {",", "nan", "NaN", ">", "_", "TALVIK", "MAGENE", "2", "5", "1.5", "-3",
-                                       "e", " ", "DC", "AC", "Connected", "\xff", "\0", "12345678", "inf"};
+        static const char* pieces[] = {",",  "nan", "NaN", ">",  "_",  "TALVIK",    "MAGENE", "2",  "5",        "1.5",
+                                       "-3", "e",   " ",   "DC", "AC", "Connected", "\xff",   "\0", "12345678", "inf"};
         std::string text;
         const int count = Pick(0, 40);
         for (int i = 0; i < count; ++i) {
@@ -67,32 +67,84 @@ protected:
     void OneDelivery() {
         auto& proxy = *plugin->eeg;
         switch (Pick(0, 33)) {
-            case 0: proxy.EEG_GetAttention(std::uniform_real_distribution<float>{-5, 5}(random)); break;
-            case 1: proxy.EEG_GetRelaxation(std::uniform_real_distribution<float>{-5, 5}(random)); break;
-            case 2: proxy.EEG_GetMentalWorkload(std::uniform_real_distribution<float>{-5, 5}(random)); break;
-            case 3: proxy.OTA_GetUploadingProgress(Pick(-100, 200)); break;
-            case 4: proxy.EEG_GetConnectionStatus(Pick(0, 1) == 1); break;
-            case 5: proxy.EEG_GetSignalReadyStatus(Pick(0, 1) == 1); break;
-            case 6: proxy.EEG_GetDirection(RandomText()); break;
-            case 7: proxy.commandACK(RandomText()); break;
-            case 8: proxy.OTA_GetResult(RandomText()); break;
-            case 9: proxy.EEG_GetEnvironmentData(RandomText()); break;
-            case 10: proxy.EEG_GetFirmWareVersion(RandomText()); break;
-            case 11: proxy.EEG_GetMCUID(RandomText()); break;
-            case 12: proxy.GetKelvaraVersion(RandomText()); break;
-            case 13: proxy.EEG_GetBattery(RandomText()); break;
-            case 14: proxy.EEG_GetABDT(Wrap(RandomFloats())); break;
-            case 15: proxy.EEG_GetABDTRaw(Wrap(RandomFloats())); break;
-            case 16: proxy.EEG_GetABDTNorm(Wrap(RandomFloats())); break;
-            case 17: proxy.EEG_GetRawDataFloat(Wrap(RandomFloats())); break;
-            case 18: proxy.EEG_GetRawData200ms(Wrap(RandomFloats())); break;
-            case 19: proxy.EEG_GetFilteredData(Wrap(RandomFloats())); break;
-            case 20: proxy.EEG_GetCalibrationParameters(Wrap(RandomFloats())); break;
-            case 21: proxy.EEG_GetImpedance(Wrap(RandomFloats())); break;
-            case 22: proxy.EEG_GetAccXYZ(Wrap(RandomFloats())); break;
-            case 23: proxy.EEG_GetRawData(Wrap(RandomInts())); break;
-            case 24: proxy.PPG_GetRawData(Wrap(RandomInts())); break;
-            case 25: proxy.GetSPO2AndHeartRate(Wrap(RandomInts())); break;
+            case 0:
+                proxy.EEG_GetAttention(std::uniform_real_distribution<float>{-5, 5}(random));
+                break;
+            case 1:
+                proxy.EEG_GetRelaxation(std::uniform_real_distribution<float>{-5, 5}(random));
+                break;
+            case 2:
+                proxy.EEG_GetMentalWorkload(std::uniform_real_distribution<float>{-5, 5}(random));
+                break;
+            case 3:
+                proxy.OTA_GetUploadingProgress(Pick(-100, 200));
+                break;
+            case 4:
+                proxy.EEG_GetConnectionStatus(Pick(0, 1) == 1);
+                break;
+            case 5:
+                proxy.EEG_GetSignalReadyStatus(Pick(0, 1) == 1);
+                break;
+            case 6:
+                proxy.EEG_GetDirection(RandomText());
+                break;
+            case 7:
+                proxy.commandACK(RandomText());
+                break;
+            case 8:
+                proxy.OTA_GetResult(RandomText());
+                break;
+            case 9:
+                proxy.EEG_GetEnvironmentData(RandomText());
+                break;
+            case 10:
+                proxy.EEG_GetFirmWareVersion(RandomText());
+                break;
+            case 11:
+                proxy.EEG_GetMCUID(RandomText());
+                break;
+            case 12:
+                proxy.GetKelvaraVersion(RandomText());
+                break;
+            case 13:
+                proxy.EEG_GetBattery(RandomText());
+                break;
+            case 14:
+                proxy.EEG_GetABDT(Wrap(RandomFloats()));
+                break;
+            case 15:
+                proxy.EEG_GetABDTRaw(Wrap(RandomFloats()));
+                break;
+            case 16:
+                proxy.EEG_GetABDTNorm(Wrap(RandomFloats()));
+                break;
+            case 17:
+                proxy.EEG_GetRawDataFloat(Wrap(RandomFloats()));
+                break;
+            case 18:
+                proxy.EEG_GetRawData200ms(Wrap(RandomFloats()));
+                break;
+            case 19:
+                proxy.EEG_GetFilteredData(Wrap(RandomFloats()));
+                break;
+            case 20:
+                proxy.EEG_GetCalibrationParameters(Wrap(RandomFloats()));
+                break;
+            case 21:
+                proxy.EEG_GetImpedance(Wrap(RandomFloats()));
+                break;
+            case 22:
+                proxy.EEG_GetAccXYZ(Wrap(RandomFloats()));
+                break;
+            case 23:
+                proxy.EEG_GetRawData(Wrap(RandomInts()));
+                break;
+            case 24:
+                proxy.PPG_GetRawData(Wrap(RandomInts()));
+                break;
+            case 25:
+                proxy.GetSPO2AndHeartRate(Wrap(RandomInts()));
+                break;
             case 26: {
                 std::optional<std::vector<bool>> flags;
                 if (Pick(0, 9) != 0) {
@@ -101,13 +153,27 @@ protected:
                 proxy.EEG_ChannelStatus(Wrap(std::move(flags)));
                 break;
             }
-            case 27: plugin->magene->MAG_Data(RandomText()); break;
-            case 28: plugin->scan->deviceFoundCB(RandomText(), RandomText()); break;
-            case 29: plugin->connection->connectionSucceed(RandomText(), Pick(0, 1)); break;
-            case 30: plugin->connection->connectionBroken(RandomText(), Pick(0, 1)); break;
-            case 31: plugin->connection->connectionFail(RandomText(), RandomText()); break;
-            case 32: plugin->functions->bluetoothStatusCallBack(Pick(0, 1) == 1); break;
-            default: plugin->functions->errorLog(RandomText()); break;
+            case 27:
+                plugin->magene->MAG_Data(RandomText());
+                break;
+            case 28:
+                plugin->scan->deviceFoundCB(RandomText(), RandomText());
+                break;
+            case 29:
+                plugin->connection->connectionSucceed(RandomText(), Pick(0, 1));
+                break;
+            case 30:
+                plugin->connection->connectionBroken(RandomText(), Pick(0, 1));
+                break;
+            case 31:
+                plugin->connection->connectionFail(RandomText(), RandomText());
+                break;
+            case 32:
+                plugin->functions->bluetoothStatusCallBack(Pick(0, 1) == 1);
+                break;
+            default:
+                plugin->functions->errorLog(RandomText());
+                break;
         }
     }
 };
