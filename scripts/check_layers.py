@@ -4,7 +4,8 @@
 A file may include its own layer's folders and the folders of the layers its row names; an include of this
 tree's folders outside that set is an error. Qt headers may appear only in the layers whose row says so. The
 table must also agree with the libraries of the root CMakeLists.txt: every library has a row with the same
-folders, and a row names only layers its library links, directly or through another library.
+folders, and a row names only layers its library links, directly or through another library, and allows Qt only
+when the library links it.
 
 Prints one line per violation (file:line: what) and exits with status 1 when there is any.
 """
@@ -111,7 +112,7 @@ def read_table(root: str, doc_path: str) -> dict[str, Layer]:
 
 
 def check_cmake(root: str, layers: dict[str, Layer], doc_path: str, cmake_path: str) -> list[str]:
-    """Every library has a row with its folders; a row names only layers its library links."""
+    """Every library has a row with its folders; a row names only layers (and Qt) that its library links."""
     with open(os.path.join(root, cmake_path), encoding="utf-8") as f:
         text = re.sub(r"#[^\n]*", "", f.read())
     libraries: dict[str, tuple[list[str], list[str]]] = {}
@@ -149,6 +150,8 @@ def check_cmake(root: str, layers: dict[str, Layer], doc_path: str, cmake_path: 
         if layer.anything:
             problems.append(f"{doc_path}:{layer.row}: library {name} may not include anything (*)")
         linked = links(name, set())
+        if layer.qt and not any(dep.startswith("Qt") for lib in linked | {name} for dep in libraries[lib][1]):
+            problems.append(f"{doc_path}:{layer.row}: layer {name} may use Qt, which its library does not link")
         for other in layer.may_include:
             if other not in linked:
                 problems.append(f"{doc_path}:{layer.row}: layer {name} names {other}, which its library does not link")
@@ -174,10 +177,13 @@ def source_files(root: str) -> list[str]:
 
 
 def folder_of(path: str, folders: list[str]) -> str | None:
-    """The longest table folder that holds path (a path relative to the tree's root)."""
+    """The longest table entry that is path or holds it (a path relative to the tree's root).
+
+    An entry is mostly a folder; it may also name one file, which then belongs to another layer than its folder.
+    """
     best = None
     for folder in folders:
-        if path.startswith(folder + "/") and (best is None or len(folder) > len(best)):
+        if (path == folder or path.startswith(folder + "/")) and (best is None or len(folder) > len(best)):
             best = folder
     return best
 

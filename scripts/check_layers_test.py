@@ -18,6 +18,8 @@ DOC = """# Architecture
 | core | core | | no |
 | gui | gui/common, gui/android | core | no |
 | host | host | gui, core | yes |
+| assembly | prog | gui, core | no |
+| prog | prog/main.cpp | * | yes |
 | tests | tests | * | yes |
 
 ## Next
@@ -29,6 +31,7 @@ kelvara_library(NAME gui DIRS gui/common gui/android DEPS core)
 # kelvara_library(NAME old DIRS old) is a comment
 kelvara_library(NAME host DIRS host
   DEPS gui Qt6::Gui)
+kelvara_library(NAME assembly DIRS prog DEPS gui EXCLUDE "/prog/main\\.cpp$")
 """
 
 CLEAN = {
@@ -38,6 +41,8 @@ CLEAN = {
     "gui/android/C.h": "#pragma once\n",
     "host/D.cpp": '#include "gui/common/B.h"\n#include <QImage>\n#include <QtCore/QString>\n',
     "tests/T.cpp": '#include "host/D.h"\n#include <Qt>\n',
+    "prog/main.cpp": '#include "host/D.h"\n#include <QGuiApplication>\n',
+    "prog/Plugins.cpp": '#include "gui/common/B.h"\n',
 }
 
 
@@ -70,6 +75,8 @@ class CheckLayersTest(unittest.TestCase):
             ("angle brackets", {"gui/android/I.cpp": "#  include <host/D.h>\n"},
              "gui/android/I.cpp:1: #include <host/D.h>"),
             ("folder without a layer", {"extra/J.cpp": "\n"}, "extra/J.cpp: the folder is in no layer"),
+            ("file beside a program's own file", {"prog/Plugins.cpp": '#include "host/D.h"\n'},
+             'prog/Plugins.cpp:1: #include "host/D.h": layer assembly may not include host/'),
         ]
         for name, files, expected in cases:
             with self.subTest(name):
@@ -87,6 +94,8 @@ class CheckLayersTest(unittest.TestCase):
              "library net of CMakeLists.txt has no row"),
             ("folders differ", DOC.replace("gui/common, gui/android", "gui/common"), CMAKE,
              "layer gui has folders gui/common, its library gui/common, gui/android"),
+            ("Qt allowed where the library does not link it", DOC.replace("| gui, core | no |", "| gui, core | yes |"),
+             CMAKE, "layer assembly may use Qt, which its library does not link"),
         ]
         for name, doc, cmake, expected in cases:
             with self.subTest(name):
