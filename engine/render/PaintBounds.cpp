@@ -18,24 +18,45 @@ namespace {
 // pixels and may round a pixel outwards.
 constexpr float EdgeMargin{2.0F};
 
-// The box of the finite points, grown by `margin`; empty when none is finite.
+// The box of the points, grown by `margin`; empty when there are none. A
+// point that is not a number is passed over (a comparison with it is false);
+// an infinite one stretches the box to the target's edge, which is safe.
 Rect PointBounds(std::span<const Vector2> points, float margin) {
-    float left{std::numeric_limits<float>::max()};
-    float top{std::numeric_limits<float>::max()};
-    float right{std::numeric_limits<float>::lowest()};
-    float bottom{std::numeric_limits<float>::lowest()};
-    for (const Vector2& p : points) {
-        if (std::isfinite(p.x) && std::isfinite(p.y)) {
-            left = std::min(left, p.x);
-            top = std::min(top, p.y);
-            right = std::max(right, p.x);
-            bottom = std::max(bottom, p.y);
+    // Four boxes over interleaved points, so that a long trace's points are
+    // compared without waiting on one another.
+    constexpr float High{std::numeric_limits<float>::max()};
+    constexpr float Low{std::numeric_limits<float>::lowest()};
+    float left[4]{High, High, High, High};
+    float top[4]{High, High, High, High};
+    float right[4]{Low, Low, Low, Low};
+    float bottom[4]{Low, Low, Low, Low};
+    std::size_t i{0};
+    for (; i + 4 <= points.size(); i += 4) {
+        for (std::size_t k{0}; k < 4; ++k) {
+            const Vector2& p{points[i + k]};
+            left[k] = p.x < left[k] ? p.x : left[k];
+            top[k] = p.y < top[k] ? p.y : top[k];
+            right[k] = p.x > right[k] ? p.x : right[k];
+            bottom[k] = p.y > bottom[k] ? p.y : bottom[k];
         }
     }
-    if (left > right) {
+    for (; i < points.size(); ++i) {
+        const Vector2& p{points[i]};
+        left[0] = p.x < left[0] ? p.x : left[0];
+        top[0] = p.y < top[0] ? p.y : top[0];
+        right[0] = p.x > right[0] ? p.x : right[0];
+        bottom[0] = p.y > bottom[0] ? p.y : bottom[0];
+    }
+    for (std::size_t k{1}; k < 4; ++k) {
+        left[0] = std::min(left[0], left[k]);
+        top[0] = std::min(top[0], top[k]);
+        right[0] = std::max(right[0], right[k]);
+        bottom[0] = std::max(bottom[0], bottom[k]);
+    }
+    if (left[0] > right[0] || top[0] > bottom[0]) {
         return Rect{};
     }
-    return Inflated(Rect::MinMax(left, top, right, bottom), margin);
+    return Inflated(Rect::MinMax(left[0], top[0], right[0], bottom[0]), margin);
 }
 
 }  // namespace

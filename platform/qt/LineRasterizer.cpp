@@ -186,50 +186,59 @@ void PaintColumns(const PixelTarget& target, std::span<const engine::Vector2> po
     std::vector<float>& high{scratch.high};
     low.assign(bins, std::numeric_limits<float>::max());
     high.assign(bins, std::numeric_limits<float>::lowest());
-    const auto note = [&](int bin, float y0, float y1) {
+    const auto flush = [&](int bin, float lo, float hi) {
         if (bin < binFrom || bin >= binTo) {
             return;
         }
         const auto j{static_cast<std::size_t>(bin - binFrom)};
-        low[j] = std::min(low[j], std::min(y0, y1));
-        high[j] = std::max(high[j], std::max(y0, y1));
+        low[j] = std::min(low[j], lo);
+        high[j] = std::max(high[j], hi);
     };
-    // Only the points that reach the bins are read.
+    // Only the points that reach the bins are read. The bin being filled is
+    // kept in registers until the line leaves it.
     const float xFrom{static_cast<float>(binFrom) * 0.5F};
-    const float xTo{static_cast<float>(binTo) * 0.5F};
     std::size_t first{
         static_cast<std::size_t>(std::lower_bound(points.begin(), points.end(), xFrom,
                                                   [](const engine::Vector2& p, float x) { return p.x < x; }) -
                                  points.begin())};
     first = first > 0 ? first - 1 : 0;
-    for (std::size_t i{first}; i + 1 < points.size(); ++i) {
-        const engine::Vector2 a{points[i]};
-        const engine::Vector2 b{points[i + 1]};
-        if (a.x > xTo) {
-            break;
-        }
-        const int binA{FloorToInt(a.x * 2.0F)};
-        const int binB{FloorToInt(b.x * 2.0F)};
-        if (binA == binB || !(b.x > a.x)) {
-            note(binA, a.y, b.y);
+    int bin{FloorToInt(points[first].x * 2.0F)};
+    // x never decreases, so a point before the bin's far edge is in the bin.
+    float nextEdge{static_cast<float>(bin + 1) * 0.5F};
+    float lo{points[first].y};
+    float hi{lo};
+    for (std::size_t i{first + 1}; i < points.size() && bin < binTo; ++i) {
+        const engine::Vector2 b{points[i]};
+        if (b.x < nextEdge) {
+            lo = std::min(lo, b.y);
+            hi = std::max(hi, b.y);
             continue;
         }
+        const int binB{FloorToInt(b.x * 2.0F)};
+        // The segment from the previous point crosses into later bins: each
+        // bin it crosses holds the values on its two edges.
+        const engine::Vector2 a{points[i - 1]};
         const float slope{(b.y - a.y) / (b.x - a.x)};
-        float y0{a.y};
-        for (int bin{binA}; bin <= binB; ++bin) {
+        for (; bin < binB; ++bin) {
             const float edge{static_cast<float>(bin + 1) * 0.5F};
-            const float x1{std::min(b.x, edge)};
-            const float y1{x1 >= b.x ? b.y : a.y + (x1 - a.x) * slope};
-            note(bin, y0, y1);
-            // The value on the edge belongs to the next bin as well.
-            y0 = y1;
+            const float y{edge >= b.x ? b.y : a.y + (edge - a.x) * slope};
+            flush(bin, std::min(lo, y), std::max(hi, y));
+            lo = y;
+            hi = y;
         }
+        nextEdge = static_cast<float>(bin + 1) * 0.5F;
+        lo = std::min(lo, b.y);
+        hi = std::max(hi, b.y);
     }
+    flush(bin, lo, hi);
+    // Kept in a local: a pixel written through a pointer could be the
+    // target's own stride as far as the compiler knows.
+    const std::ptrdiff_t stride{target.stride};
     for (int x{columnFrom}; x < columnTo; ++x) {
         float top{std::numeric_limits<float>::max()};
         float bottom{std::numeric_limits<float>::lowest()};
-        const auto take = [&](int bin, float height) {
-            const auto j{static_cast<std::size_t>(bin - binFrom)};
+        const auto take = [&](int binIndex, float height) {
+            const auto j{static_cast<std::size_t>(binIndex - binFrom)};
             if (low[j] <= high[j]) {
                 top = std::min(top, low[j] - height);
                 bottom = std::max(bottom, high[j] + height);
@@ -244,14 +253,24 @@ void PaintColumns(const PixelTarget& target, std::span<const engine::Vector2> po
         if (top > bottom) {
             continue;
         }
+        // Rows wholly inside the span take the ink; the first and the last
+        // one its share.
         const int rowFrom{std::max(pen.clipTop, FloorToInt(top))};
         const int rowTo{std::min(pen.clipBottom - 1, FloorToInt(bottom))};
-        std::uint32_t* column{target.pixels + x};
-        for (int y{rowFrom}; y <= rowTo; ++y) {
+        std::uint32_t* pixel{target.pixels + static_cast<std::ptrdiff_t>(rowFrom) * stride + x};
+        for (int y{rowFrom}; y <= rowTo; ++y, pixel += stride) {
             const float fy{static_cast<float>(y)};
+            if (fy >= top && fy + 1.0F <= bottom) {
+                if (pen.opaque) {
+                    *pixel = pen.solid;
+                } else {
+                    pen.ink8.Blend(*pixel, 256U);
+                }
+                continue;
+            }
             const float coverage{std::min(bottom, fy + 1.0F) - std::max(top, fy)};
             if (coverage > 0.0F) {
-                pen.Paint(column[static_cast<std::ptrdiff_t>(y) * target.stride], coverage);
+                pen.Paint(*pixel, coverage);
             }
         }
     }
@@ -263,10 +282,16 @@ bool LineRasterizer::IsDenseTrace(std::span<const engine::Vector2> points) {
     if (points.size() < 3) {
         return false;
     }
-    for (std::size_t i{0}; i < points.size(); ++i) {
-        if (!Finite(points[i]) || (i > 0 && points[i].x < points[i - 1].x)) {
-            return false;
-        }
+    // x never decreasing (which a NaN fails) and every y finite, checked
+    // without a branch per point.
+    bool ordered{std::isfinite(points[0].x) && std::isfinite(points.back().x)};
+    bool finite{std::fabs(points[0].y) <= std::numeric_limits<float>::max()};
+    for (std::size_t i{1}; i < points.size(); ++i) {
+        ordered &= points[i].x >= points[i - 1].x;
+        finite &= std::fabs(points[i].y) <= std::numeric_limits<float>::max();
+    }
+    if (!ordered || !finite) {
+        return false;
     }
     const float columns{std::ceil(points.back().x) - std::floor(points.front().x)};
     return static_cast<float>(points.size()) > columns + 1.0F;
@@ -283,6 +308,15 @@ void LineRasterizer::DrawPolyline(const PixelTarget& target, std::span<const eng
     } else {
         PaintSegments(target, points, pen);
     }
+}
+
+void LineRasterizer::DrawDenseTrace(const PixelTarget& target, std::span<const engine::Vector2> points, float width,
+                                    const PremultipliedColor& color) {
+    Pen pen;
+    if (points.size() < 2 || !pen.Prepare(target, width, color)) {
+        return;
+    }
+    PaintColumns(target, points, pen);
 }
 
 void LineRasterizer::DrawSegments(const PixelTarget& target, std::span<const engine::Vector2> points, float width,

@@ -41,6 +41,10 @@ public:
                              const PremultipliedColor& color);
     // Whether DrawPolyline paints these points as a dense trace.
     static bool IsDenseTrace(std::span<const engine::Vector2> points);
+    // Paints points that IsDenseTrace accepts as a dense trace, without
+    // checking them again (a caller painting one trace in several parts).
+    static void DrawDenseTrace(const PixelTarget& target, std::span<const engine::Vector2> points, float width,
+                               const PremultipliedColor& color);
 };
 
 }  // namespace platform

@@ -215,7 +215,7 @@ void QtPainterRenderer::Begin(QPainter& painter, QImage* pixels, const engine::D
     painter.setTransform(canvasTransform_);
     painter.setOpacity(1.0);
     // Whatever clip the painter came with is replaced before the first draw.
-    clipApplied_ = false;
+    holdsClip_ = false;
     clipEnabled_ = painter.hasClipping();
 }
 
@@ -244,6 +244,7 @@ void QtPainterRenderer::Paint(QPainter& painter, QImage* pixels, const engine::D
             }
         }
     }
+    dense_.assign(list.size(), -1);
     // A paint of the whole canvas needs no culling; a partial one skips the
     // commands that cannot reach an area.
     const bool cull{count > 1 || (count == 1 && areas_[0] != canvasPixels_)};
@@ -293,36 +294,38 @@ void QtPainterRenderer::SetCommandClip(const engine::Rect* rect) {
     commandClip_ = mapped.isValid() ? canvasPixels_ & mapped : QRect{};
 }
 
-bool QtPainterRenderer::ApplyClip(QPainter& painter) {
+QRect QtPainterRenderer::UpdateClip() {
     const QRect clip{area_ & (hasCommandClip_ ? commandClip_ : canvasPixels_)};
     pixels_.clipLeft = clip.isEmpty() ? 0 : clip.left();
     pixels_.clipTop = clip.isEmpty() ? 0 : clip.top();
     pixels_.clipRight = clip.isEmpty() ? 0 : clip.right() + 1;
     pixels_.clipBottom = clip.isEmpty() ? 0 : clip.bottom() + 1;
-    if (clip.isEmpty()) {
-        return false;
+    return clip;
+}
+
+void QtPainterRenderer::SetClipping(QPainter& painter, bool enabled) {
+    if (clipEnabled_ != enabled) {
+        painter.setClipping(enabled);
+        clipEnabled_ = enabled;
     }
-    if (clipApplied_ && appliedClip_ == clip) {
-        return true;
-    }
-    // QPainter makes a new clip object for every clip it is given, so the
-    // clip is set only when it changes, and not at all when it is the whole
-    // device.
+}
+
+void QtPainterRenderer::ApplyPainterClip(QPainter& painter, const QRect& clip) {
+    // QPainter makes a new clip object for every clip rectangle it is given;
+    // switching its clip off and on again is free. So the whole device needs
+    // no clip, and a rectangle is given only when the painter holds another.
     if (clip == deviceRect_) {
-        if (clipEnabled_) {
-            painter.setClipping(false);
-            clipEnabled_ = false;
-        }
+        SetClipping(painter, false);
+    } else if (holdsClip_ && heldClip_ == clip) {
+        SetClipping(painter, true);
     } else {
-        const QTransform transform{painter.transform()};
         painter.setTransform(QTransform{});
         painter.setClipRect(clip);
-        painter.setTransform(transform);
+        painter.setTransform(canvasTransform_);
+        holdsClip_ = true;
+        heldClip_ = clip;
         clipEnabled_ = true;
     }
-    clipApplied_ = true;
-    appliedClip_ = clip;
-    return true;
 }
 
 void QtPainterRenderer::SetOpacity(QPainter& painter, float opacity) {
@@ -412,17 +415,7 @@ void QtPainterRenderer::PaintArea(QPainter& painter, const engine::DrawList& lis
     SetOpacity(painter, startState.opacity);
     if (!covered) {
         // The clear colour replaces what the area held, alpha included.
-        if (clipEnabled_) {
-            painter.setClipping(false);
-            clipEnabled_ = false;
-            clipApplied_ = false;
-        }
-        const QTransform transform{painter.transform()};
-        painter.setTransform(QTransform{});
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(area, QColor::fromRgba(ToRgba(list.clearColor())));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setTransform(transform);
+        FillArea(painter, QColor::fromRgba(ToRgba(list.clearColor())), QPainter::CompositionMode_Source);
     }
     for (std::size_t i{start}; i < commands.size(); ++i) {
         const engine::DrawCommand& c{commands[i]};
@@ -443,24 +436,73 @@ void QtPainterRenderer::PaintArea(QPainter& painter, const engine::DrawList& lis
         if (cull && !bounds_[i].intersects(area)) {
             continue;
         }
-        if (covered && i == start && c.type == engine::DrawCommandType::FilledRect && pixels_.IsValid()) {
-            // An opaque colour over every pixel of the area: what QPainter
-            // would write, written directly.
-            const std::uint32_t value{ToRgba(c.color) | 0xFF000000U};
-            for (int y{area.top()}; y <= area.bottom(); ++y) {
-                std::uint32_t* row{pixels_.pixels + static_cast<std::ptrdiff_t>(y) * pixels_.stride};
-                std::fill(row + area.left(), row + area.right() + 1, value);
-            }
+        if (covered && i == start && c.type == engine::DrawCommandType::FilledRect) {
+            // An opaque colour over every pixel of the area: the area's own
+            // rectangle filled, which needs no clip and no antialiasing.
+            FillArea(painter, QColor::fromRgba(ToRgba(c.color)), QPainter::CompositionMode_SourceOver);
             continue;
         }
         Draw(painter, list, c);
     }
 }
 
+void QtPainterRenderer::FillArea(QPainter& painter, const QColor& color, QPainter::CompositionMode mode) {
+    SetClipping(painter, false);
+    painter.setTransform(QTransform{});
+    painter.setCompositionMode(mode);
+    painter.fillRect(area_, color);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setTransform(canvasTransform_);
+}
+
+bool QtPainterRenderer::FillDirectly(const engine::DrawCommand& c, const QRect& clip) {
+    if (!shortcuts_.directFills || !pixels_.IsValid() || c.rotation.degrees != 0.0F || c.cornerRadius > 0.0F ||
+        engine::Color::To8(c.color.a) != 255 || opacity_ != 1.0F) {
+        return false;
+    }
+    // Edges on whole pixels leave no pixel partly covered: QPainter would
+    // write the colour into every pixel inside, as this does.
+    const auto scale{static_cast<double>(placement_.scale)};
+    const double x0{static_cast<double>(c.rect.xMin()) * scale + static_cast<double>(placement_.offsetX)};
+    const double y0{static_cast<double>(c.rect.yMin()) * scale + static_cast<double>(placement_.offsetY)};
+    const double x1{static_cast<double>(c.rect.xMax()) * scale + static_cast<double>(placement_.offsetX)};
+    const double y1{static_cast<double>(c.rect.yMax()) * scale + static_cast<double>(placement_.offsetY)};
+    if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 != std::floor(x1) || y1 != std::floor(y1) ||
+        std::fabs(x0) > Limit || std::fabs(y0) > Limit || std::fabs(x1) > Limit || std::fabs(y1) > Limit) {
+        return false;
+    }
+    const QRect rect{QRect{QPoint{static_cast<int>(x0), static_cast<int>(y0)},
+                           QPoint{static_cast<int>(x1) - 1, static_cast<int>(y1) - 1}} &
+                     clip};
+    const std::uint32_t value{ToRgba(c.color) | 0xFF000000U};
+    for (int y{rect.top()}; y <= rect.bottom(); ++y) {
+        std::uint32_t* row{pixels_.pixels + static_cast<std::ptrdiff_t>(y) * pixels_.stride};
+        std::fill(row + rect.left(), row + rect.right() + 1, value);
+    }
+    return true;
+}
+
 void QtPainterRenderer::Draw(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c) {
-    if (!ApplyClip(painter)) {
+    const QRect clip{UpdateClip()};
+    if (clip.isEmpty()) {
         return;
     }
+    // The rasterisers take the clip from the pixel target; QPainter needs its own.
+    const bool rasterised{pixels_.IsValid() &&
+                          (c.type == engine::DrawCommandType::Mesh || (c.type == engine::DrawCommandType::Polyline &&
+                                                                       lineTechnique_ == LineTechnique::Rasterizer))};
+    if (rasterised && c.type == engine::DrawCommandType::Mesh) {
+        DrawMesh(painter, list, c);
+        return;
+    }
+    if (rasterised) {
+        DrawPolyline(painter, list, c);
+        return;
+    }
+    if (c.type == engine::DrawCommandType::FilledRect && FillDirectly(c, clip)) {
+        return;
+    }
+    ApplyPainterClip(painter, clip);
     switch (c.type) {
         case engine::DrawCommandType::FilledRect:
             DrawFilledRect(painter, c);
@@ -593,8 +635,8 @@ void QtPainterRenderer::DrawPicture(QPainter& painter, const engine::DrawList& l
         } else {
             painter.setClipRect(FilledPart(ToQRect(rect), c.fill), Qt::IntersectClip);
         }
+        holdsClip_ = false;
         clipEnabled_ = true;
-        ForgetAppliedClip();
     }
     if (rotated) {
         painter.drawImage(ToQRect(rect), *image);
@@ -769,14 +811,29 @@ void QtPainterRenderer::DrawPolyline(QPainter& painter, const engine::DrawList& 
         return;
     }
     if (lineTechnique_ == LineTechnique::Rasterizer && pixels_.IsValid()) {
-        mapped_.resize(points.size());
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            mapped_[i] = placement_.Map(points[i]);
+        std::span<const engine::Vector2> onTarget{points};
+        if (placement_.scale != 1.0F || placement_.offsetX != 0.0F || placement_.offsetY != 0.0F) {
+            mapped_.resize(points.size());
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                mapped_[i] = placement_.Map(points[i]);
+            }
+            onTarget = mapped_;
         }
         if (shortcuts_.denseTraces) {
-            LineRasterizer::DrawPolyline(pixels_, mapped_, c.lineWidth * placement_.scale, Premultiplied(c.color));
+            // Whether a trace is dense is decided once per paint: every area
+            // paints it the same way.
+            const auto index{static_cast<std::size_t>(&c - list.commands().data())};
+            if (dense_[index] < 0) {
+                dense_[index] = LineRasterizer::IsDenseTrace(onTarget) ? 1 : 0;
+            }
+            if (dense_[index] == 1) {
+                LineRasterizer::DrawDenseTrace(pixels_, onTarget, c.lineWidth * placement_.scale,
+                                               Premultiplied(c.color));
+            } else {
+                LineRasterizer::DrawSegments(pixels_, onTarget, c.lineWidth * placement_.scale, Premultiplied(c.color));
+            }
         } else {
-            LineRasterizer::DrawSegments(pixels_, mapped_, c.lineWidth * placement_.scale, Premultiplied(c.color));
+            LineRasterizer::DrawSegments(pixels_, onTarget, c.lineWidth * placement_.scale, Premultiplied(c.color));
         }
         return;
     }

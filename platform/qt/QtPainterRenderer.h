@@ -52,6 +52,9 @@ struct PaintShortcuts {
     bool textPictures{true};
     // Draw traces with more points than pixel columns column by column.
     bool denseTraces{true};
+    // Write opaque rectangles that lie on whole pixels straight into the
+    // image, which needs no clip from QPainter.
+    bool directFills{true};
 };
 
 // Paints a draw list with QPainter onto a QImage: rectangles, rounded
@@ -108,13 +111,19 @@ private:
     void Begin(QPainter& painter, QImage* pixels, const engine::DrawList& list, CanvasPlacement placement);
     void PaintArea(QPainter& painter, const engine::DrawList& list, const QRect& area, bool cull);
     void Draw(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c);
+    // Fills the area being painted, unclipped and unturned.
+    void FillArea(QPainter& painter, const QColor& color, QPainter::CompositionMode mode);
     bool CoversOpaquely(const engine::DrawCommand& c, const State& state, const QRect& area) const;
     QRect TargetPixels(const engine::Rect& deviceRect, int margin) const;
     void SetCommandClip(const engine::Rect* rect);
-    // Applies the clip in effect to the painter (only when it changed) and
-    // to the rasterisers; false when it leaves nothing to paint.
-    bool ApplyClip(QPainter& painter);
-    void ForgetAppliedClip() { clipApplied_ = false; }
+    // The clip in effect, also set for the rasterisers; empty when it leaves
+    // nothing to paint.
+    QRect UpdateClip();
+    // Gives the painter that clip, making a new clip object only when the
+    // painter holds another one.
+    void ApplyPainterClip(QPainter& painter, const QRect& clip);
+    void SetClipping(QPainter& painter, bool enabled);
+    bool FillDirectly(const engine::DrawCommand& c, const QRect& clip);
     void SetOpacity(QPainter& painter, float opacity);
 
     void DrawFilledRect(QPainter& painter, const engine::DrawCommand& c);
@@ -156,12 +165,15 @@ private:
     QRect area_{};
     bool hasCommandClip_{false};
     QRect commandClip_{};
-    bool clipApplied_{false};
+    // The clip the painter holds (set by this paint) and whether it is on.
+    bool holdsClip_{false};
+    QRect heldClip_{};
     bool clipEnabled_{false};
-    QRect appliedClip_{};
     float opacity_{1.0F};
     std::array<QRect, engine::DamageRegion::MaxRects + 1> areas_{};
     std::vector<QRect> bounds_;
+    // Per polyline of the list being painted: -1 not yet known, 1 a dense trace.
+    std::vector<std::int8_t> dense_;
     MeshRasterizer meshRasterizer_;
     std::vector<engine::Vector2> mapped_;
     QPolygonF polygon_;

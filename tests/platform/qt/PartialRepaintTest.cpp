@@ -168,7 +168,7 @@ protected:
         plain_ = std::make_unique<QtPainterRenderer>(*layouts_, *pictures_);
         // Dense traces are drawn as column spans either way: that shortcut
         // has its own picture (see LineRasterizer's tests).
-        plain_->SetShortcuts(PaintShortcuts{false, false, true});
+        plain_->SetShortcuts(PaintShortcuts{false, false, true, false});
     }
 
     // What a plain painter gives: the canvas cleared, then every command,
