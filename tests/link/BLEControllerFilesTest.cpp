@@ -86,6 +86,23 @@ TEST_F(BLEControllerFilesTest, ErrorLogTellsTheListenerAndAppendsStampedLinesToT
     EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
 }
 
+// The link has no clock until one is given; reading it then is a wiring fault that shows once and still works.
+TEST_F(BLEControllerFilesTest, ALinkWithoutAClockWarnsOnceAndReadsTheSystemClock) {
+    using HBX_SDK_ANDROID::LinkClock;
+    LinkClock::UseWallClock(nullptr);
+    const auto before = std::chrono::system_clock::now();
+    const auto first = LinkClock::Now();
+    LinkClock::Now();
+    EXPECT_GE(first.utc, before);
+    EXPECT_EQ(log.Count(LinkClock::kNoClockWarning), 1);
+
+    LinkClock::UseWallClock(wallClock);
+    EXPECT_EQ(LinkClock::Now().utc, FixedTime().utc);
+    LinkClock::UseWallClock(nullptr);
+    LinkClock::Now();
+    EXPECT_EQ(log.Count(LinkClock::kNoClockWarning), 2);
+}
+
 TEST_F(BLEControllerFilesTest, AClientLogThatCannotBeWrittenIsLoggedAndSwallowed) {
     std::ofstream{folder / "logs"} << "not a folder";
     auto controller = BLEController::getInstance();

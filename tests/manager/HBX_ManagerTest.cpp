@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "link/BLEController.h"
+#include "link/LinkClock.h"
 #include "tests/manager/ManagerFixture.h"
 
 namespace {
@@ -146,6 +147,25 @@ TEST_F(HBX_ManagerTest, WithoutTheLocationPermissionAConnectIsRefusedUntilThePer
     PluginConnects("AA:BB");
     EXPECT_EQ(PollStates(60).back(), 4);
     EXPECT_EQ(successes, 2);
+}
+
+TEST_F(HBX_ManagerTest, TheLinkReadsTheEnginesWallClockWhileTheManagerLives) {
+    using HBX_SDK_ANDROID::LinkClock;
+    wallClock().SetUtcOffsetMinutes(90);
+    CreateSystems();
+    ASSERT_TRUE(LinkClock::HasWallClock());
+    const auto reading = LinkClock::Now();
+    EXPECT_EQ(reading.utc, wallClock().UtcNow());
+    EXPECT_EQ(reading.utcOffsetMinutes, 90);
+    RunFrame();
+    // The controller the manager starts in that frame is named by the engine's local time.
+    const auto launched = HBX_SDK_ANDROID::BLEController::getInstance()->timeAtLaunch();
+    EXPECT_EQ(launched.utc, wallClock().UtcNow());
+    EXPECT_EQ(launched.utcOffsetMinutes, 90);
+
+    engine::Object::DestroyImmediate(&manager->gameObject());
+    EXPECT_FALSE(LinkClock::HasWallClock());
+    EXPECT_FALSE(log().Has(LinkClock::kNoClockWarning));
 }
 
 TEST_F(HBX_ManagerTest, ScanningRequestsThatMakeNoSenseAreLoggedAndIgnored) {
