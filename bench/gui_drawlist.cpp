@@ -2,7 +2,8 @@
 // 1,000 points, 100 texts, 50 pictures, with their panels. The goal is under 0.3 ms per build and no heap
 // allocation once warm (counted by replacing the global operator new in this program). The layout pass and a
 // whole frame with moving graphs are measured beside it. Painting the list is the host's benchmark
-// (bench_host_paint). Run: bench_gui_drawlist.
+// (bench_host_paint). Telling an unchanged frame and the damage of a changed one are measured too. Run:
+// bench_gui_drawlist.
 
 #include <benchmark/benchmark.h>
 
@@ -234,6 +235,62 @@ void BM_DashboardFrameWithMovingGraphs(benchmark::State& state) {
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_DashboardFrameWithMovingGraphs)->Unit(benchmark::kMicrosecond);
+
+// Telling an unchanged frame from the last painted one: the whole list, its
+// 25,000 points included, compared with the one kept, which the next build
+// takes over without a copy.
+void BM_DashboardUnchangedFrameCheck(benchmark::State& state) {
+    Dashboard board{BuildDashboard(false)};
+    GuiSystem& gui{*board.gui};
+    for (int warm{0}; warm < 3; ++warm) {
+        gui.BuildDrawList();
+        gui.MarkDrawListPainted();
+    }
+    gui.BuildDrawList();
+    const long long before{bench::AllocationCount()};
+    long long checks{0};
+    long long changed{0};
+    for (auto _ : state) {
+        changed += gui.DrawListChanged() ? 1 : 0;
+        ++checks;
+        state.PauseTiming();
+        gui.MarkDrawListPainted();
+        gui.BuildDrawList();
+        state.ResumeTiming();
+    }
+    state.counters["allocations_per_check"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(checks);
+    state.counters["changed_share"] = static_cast<double>(changed) / static_cast<double>(checks);
+}
+BENCHMARK(BM_DashboardUnchangedFrameCheck)->Unit(benchmark::kMicrosecond);
+
+// The damage of a frame in which the 40 graphs and the mesh moved: the lists
+// matched command by command and the changed ones' boxes merged.
+void BM_DashboardMovingGraphsDamage(benchmark::State& state) {
+    Dashboard board{BuildDashboard(true)};
+    GuiSystem& gui{*board.gui};
+    for (int warm{0}; warm < 3; ++warm) {
+        board.engine->RunFrame();
+        gui.MarkDrawListPainted();
+    }
+    board.engine->RunFrame();
+    const long long before{bench::AllocationCount()};
+    long long frames{0};
+    double rects{0.0};
+    for (auto _ : state) {
+        const DamageRegion& damage{gui.DrawListDamage(nullptr)};
+        rects += static_cast<double>(damage.rects().size());
+        ++frames;
+        state.PauseTiming();
+        gui.MarkDrawListPainted();
+        board.engine->RunFrame();
+        state.ResumeTiming();
+    }
+    state.counters["allocations_per_damage"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
+    state.counters["rects"] = rects / static_cast<double>(frames);
+}
+BENCHMARK(BM_DashboardMovingGraphsDamage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

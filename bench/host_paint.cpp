@@ -349,6 +349,10 @@ BENCHMARK_CAPTURE(BM_ScreenWhole, start_screen_plain, 1, true)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ScreenWhole, gallery_plain, 2, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_ScreenWhole, gallery, 2, false)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
