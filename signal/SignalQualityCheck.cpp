@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PersistentSingleton.h"
 #include "engine/core/TaskWaits.h"
+#include "localization/LocalizedLabel.h"
 #include "localization/TextHandler.h"
 #include "manager/HBX_Manager.h"
 #include "runtime/Format.h"
@@ -67,6 +68,19 @@ std::string Localized(std::string_view key) {
         return handler->GetLocalizedText(std::string{key});
     }
     return std::string{key};
+}
+
+// A text that carries a localized label takes the key, so that it keeps following the language and its font.
+void SetLocalized(const engine::WeakRef<engine::Text>& text, std::string_view key) {
+    engine::Text* t{text.get()};
+    if (t == nullptr) {
+        return;
+    }
+    if (auto* label = t->gameObject().GetComponent<LocalizedLabel>()) {
+        label->SetKey(std::string{key});
+        return;
+    }
+    t->SetText(Localized(key));
 }
 
 int WholeNumber(float value) {
@@ -618,7 +632,7 @@ engine::Task SignalQualityCheck::ImpedanceStabilityTask() {
             ShowPart(doneButton, false);
             const bool ordinary{repeats_ <= repeatLimit - 1};
             repeats_ = ordinary ? repeats_ + 1 : 0;
-            SetText(signalQualityCheckDesc, Localized(ordinary ? kAdviceKey : kLastAdviceKey));
+            SetLocalized(signalQualityCheckDesc, ordinary ? kAdviceKey : kLastAdviceKey);
             ShowPart(okButton, ordinary);
             ShowPart(retryButton, !ordinary);
             ShowPart(proceedButton, !ordinary);
