@@ -229,11 +229,12 @@ void QtPainterRenderer::Paint(QPainter& painter, QImage* pixels, const engine::D
 
 void QtPainterRenderer::Paint(QPainter& painter, QImage* pixels, const engine::DrawList& list,
                               CanvasPlacement placement, const engine::DamageRegion& damage) {
+    areaCount_ = 0;
     if (damage.IsEmpty() || list.width() <= 0 || list.height() <= 0) {
         return;
     }
     Begin(painter, pixels, list, placement);
-    std::size_t count{0};
+    std::size_t& count{areaCount_};
     if (damage.IsFull()) {
         areas_[count++] = canvasPixels_;
     } else {

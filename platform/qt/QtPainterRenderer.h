@@ -5,6 +5,7 @@
 #include <QPolygonF>
 #include <array>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "engine/render/DamageRegion.h"
@@ -92,6 +93,8 @@ public:
     void Paint(QPainter& painter, QImage* pixels, const engine::DrawList& list, CanvasPlacement placement);
     void Paint(QPainter& painter, QImage* pixels, const engine::DrawList& list, CanvasPlacement placement,
                const engine::DamageRegion& damage);
+    // The target pixels the last paint wrote: the areas a window flushes.
+    std::span<const QRect> paintedAreas() const { return std::span<const QRect>{areas_.data(), areaCount_}; }
     // Fills the parts of `target` outside `canvas` (the bars beside a canvas
     // fitted into a window of another shape), which no paint touches.
     static void FillLetterbox(QPainter& painter, const QRect& target, const QRect& canvas, const QColor& color);
@@ -171,6 +174,7 @@ private:
     bool clipEnabled_{false};
     float opacity_{1.0F};
     std::array<QRect, engine::DamageRegion::MaxRects + 1> areas_{};
+    std::size_t areaCount_{0};
     std::vector<QRect> bounds_;
     // Per polyline of the list being painted: -1 not yet known, 1 a dense trace.
     std::vector<std::int8_t> dense_;

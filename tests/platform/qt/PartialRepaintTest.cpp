@@ -353,6 +353,10 @@ TEST_F(PartialRepaintTest, AMovedElementsOldPlaceShowsWhatIsBehindIt) {
     ASSERT_EQ(image.pixel(70, 75), qRgb(255, 0, 0));
     PaintDamage(image, before, after, CanvasPlacement{});
     EXPECT_EQ(damage_.rects().size(), 2U) << "the old and the new place";
+    ASSERT_EQ(renderer_->paintedAreas().size(), 2U) << "what a window flushes";
+    EXPECT_TRUE(renderer_->paintedAreas()[0].contains(QRect{50, 60, 41, 31}));
+    EXPECT_TRUE(renderer_->paintedAreas()[1].contains(QRect{300, 200, 40, 30}));
+    EXPECT_FALSE(renderer_->paintedAreas()[0].contains(QPoint{200, 150}));
     for (const QPoint p : {QPoint{70, 75}, QPoint{50, 60}, QPoint{90, 90}}) {
         EXPECT_EQ(image.pixel(p), qRgb(51, 102, 153)) << p.x() << "," << p.y();
     }
