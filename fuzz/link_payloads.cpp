@@ -7,6 +7,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -117,6 +118,56 @@ public:
     }
     void SetEnvironmentThreshold(const JavaString&) override {}
 };
+
+// The plugin's thread: runs one batch of callbacks at a time while the main thread waits, as the link sees a
+// plugin thread deliver. One for the process, since starting a thread per batch costs more than the batch.
+class PluginThread {
+public:
+    PluginThread() : thread_{[this] { Loop(); }} {}
+    ~PluginThread() {
+        {
+            std::lock_guard lock{mutex_};
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void Run(std::function<void()> work) {
+        std::unique_lock lock{mutex_};
+        work_ = std::move(work);
+        wake_.notify_all();
+        done_.wait(lock, [this] { return !work_; });
+    }
+
+private:
+    void Loop() {
+        std::unique_lock lock{mutex_};
+        while (true) {
+            wake_.wait(lock, [this] { return stop_ || static_cast<bool>(work_); });
+            if (stop_) {
+                return;
+            }
+            lock.unlock();
+            work_();
+            lock.lock();
+            work_ = nullptr;
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::function<void()> work_;
+    bool stop_{false};
+    std::thread thread_;
+};
+
+PluginThread& SharedPluginThread() {
+    static PluginThread thread;
+    return thread;
+}
 
 void ResetLink() {
     HBX_SDK_ANDROID::BLEController::resetInstance();
@@ -331,10 +382,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         world->RunFrame();
         Plugin& plugin = *pluginClass->plugin;
         Require(plugin.functions && plugin.eeg && plugin.scan && plugin.connection && plugin.magene);
-        std::thread{[&plugin] {
+        SharedPluginThread().Run([&plugin] {
             plugin.functions->bluetoothStatusCallBack(true);
             plugin.functions->initializedFinished();
-        }}.join();
+        });
         world->RunFrame();
 
         while (in.remaining_bytes() > 0) {
@@ -343,11 +394,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int i = 0; i < count; ++i) {
                 batch.push_back(OneDelivery(plugin, in));
             }
-            std::thread{[&batch] {
+            SharedPluginThread().Run([&batch] {
                 for (const auto& deliver : batch) {
                     deliver();
                 }
-            }}.join();
+            });
             if (in.ConsumeBool()) {
                 OneScreenCall(*manager, *pluginClass, in);
             }

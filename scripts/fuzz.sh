@@ -132,8 +132,8 @@ summarize() {
   printf 'fuzz: %-18s FAILED  %9s runs  corpus %-12s peak %4s MB  exit %s\n' \
     "$name" "${runs:-?}" "${corpus:-?}" "${rss:-?}" "$status"
   # The sanitizer's or libFuzzer's report, without the progress lines.
-  grep -E '^(==[0-9]+==|SUMMARY|    #[0-9]+ |.*(ERROR|error|Assertion|runtime error|deadly signal|out-of-memory|timeout))' \
-    "$log" | head -n 40 | sed 's/^/fuzz:   /' || true
+  grep -E '^(==[0-9]+==|SUMMARY|    #[0-9]+ |.*(ERROR|Assertion|runtime error|deadly signal|out-of-memory|timeout))' \
+    "$log" | grep -v 'NEW_FUNC' | head -n 40 | sed 's/^/fuzz:   /' || true
   if [ -z "$found" ]; then
     echo "fuzz:   no input was kept; see $log"
   fi
