@@ -190,13 +190,16 @@ protected:
         ASSERT_EQ(check->ActiveStage(), SignalQualityCheck::Stage::Impedance);
     }
 
+    // One frame of the app (a world with a headband of its own also lets it catch up).
+    virtual void Frame() { RunFrame(); }
+
     // Runs frames until the check counts its next second; false when none is counted within `seconds`.
     bool NextTick(double seconds = 2.0) {
         const int ticks{check->TickCount()};
         const int good{check->GoodTickCount()};
         const double end{clock().Now() + seconds};
         while (clock().Now() < end) {
-            RunFrame();
+            Frame();
             if (check->TickCount() != ticks || check->GoodTickCount() != good) {
                 return true;
             }
