@@ -11,6 +11,13 @@ namespace sim {
 
 namespace {
 
+// Which tick chain a posted tick belongs to (see ScheduleTick).
+struct TickTicket {
+    std::uint32_t generation;
+    std::uint16_t index;
+    std::uint16_t epoch;
+};
+
 constexpr double kInitialisationSeconds{0.3};
 constexpr double kBluetoothStatusSeconds{0.2};
 constexpr double kFirstAdvertisementSeconds{0.2};
@@ -56,21 +63,46 @@ VirtualWorld::Snapshot VirtualWorld::snapshot() const {
 }
 
 void VirtualWorld::Publish() {
-    Snapshot next;
+    // Every tick publishes, so the next snapshot is built in storage kept from
+    // the last one (strings and lists are assigned in place, the device-ID map
+    // is rebuilt only when the connected headbands change), and a tick that
+    // changes nothing allocates nothing.
+    Snapshot& next{nextSnapshot_};
     next.phoneBluetoothVersion = scenario_.phoneBluetoothVersion;
     next.bluetoothPermission = scenario_.bluetoothPermission;
-    for (const auto& band : bands_) {
-        next.knownAddresses.push_back(band->settings().address);
-        if (band->state == LinkState::Connected && band->isHeadband()) {
-            next.connectedMcuids[band->settings().address] = band->settings().mcuid;
-            next.connectedMcuids[band->settings().Identifier()] = band->settings().mcuid;
+    next.knownAddresses.resize(bands_.size());
+    next.environment.clear();
+    connectedScratch_.clear();
+    for (std::size_t i = 0; i < bands_.size(); ++i) {
+        const VirtualBand& band{*bands_[i]};
+        next.knownAddresses[i] = band.settings().address;
+        if (band.state == LinkState::Connected && band.isHeadband()) {
+            connectedScratch_.push_back(i);
             if (next.environment.empty()) {
-                next.environment = band->EnvironmentText(thresholds_);
+                band.AppendEnvironmentText(next.environment, thresholds_);
             }
         }
     }
+    bool mapped{mappedGeneration_ == generation_ && mappedHeadbands_ == connectedScratch_};
+    for (std::size_t i = 0; mapped && i < connectedScratch_.size(); ++i) {
+        const auto& settings{bands_[connectedScratch_[i]]->settings()};
+        const auto found{next.connectedMcuids.find(settings.address)};
+        mapped = found != next.connectedMcuids.end() && found->second == settings.mcuid;
+    }
+    if (!mapped) {
+        next.connectedMcuids.clear();
+        for (const std::size_t i : connectedScratch_) {
+            const auto& settings{bands_[i]->settings()};
+            next.connectedMcuids[settings.address] = settings.mcuid;
+            next.connectedMcuids[settings.Identifier()] = settings.mcuid;
+        }
+        mappedHeadbands_ = connectedScratch_;
+        mappedGeneration_ = generation_;
+    }
     const std::lock_guard lock{snapshotMutex_};
-    snapshot_ = std::move(next);
+    if (!(snapshot_ == next)) {
+        snapshot_ = next;
+    }
 }
 
 VirtualBand* VirtualWorld::Find(std::string_view address) {
@@ -280,13 +312,26 @@ void VirtualWorld::Break(VirtualBand& band, const std::string& why) {
 }
 
 void VirtualWorld::ScheduleTick(std::uint64_t generation, std::size_t index, std::uint64_t epoch, double due) {
-    thread_.PostAt(due, [this, generation, index, epoch, due] {
-        if (generation != generation_ || bands_[index]->epoch != epoch) {
+    // A tick is posted five times a second for as long as a band stays
+    // connected, so its task must fit the task's own storage (two words): it
+    // carries the band's place and the low bits of the scenario's generation and
+    // of the band's epoch, and the band keeps the time the tick is due. A stale
+    // tick (a newer scenario, or the connection ended or started again) is
+    // found out within one tick period, long before those bits could wrap.
+    bands_[index]->nextTickDue = due;
+    const TickTicket ticket{static_cast<std::uint32_t>(generation), static_cast<std::uint16_t>(index),
+                            static_cast<std::uint16_t>(epoch)};
+    thread_.PostAt(due, [this, ticket] {
+        if (ticket.generation != static_cast<std::uint32_t>(generation_) || ticket.index >= bands_.size()) {
             return;
         }
-        bands_[index]->Tick(due, callbacks_, thresholds_);
+        VirtualBand& band{*bands_[ticket.index]};
+        if (ticket.epoch != static_cast<std::uint16_t>(band.epoch)) {
+            return;
+        }
+        band.Tick(band.nextTickDue, callbacks_, thresholds_);
         Publish();
-        ScheduleTick(generation, index, epoch, due + VirtualBand::kTickSeconds);
+        ScheduleTick(generation_, ticket.index, band.epoch, band.nextTickDue + VirtualBand::kTickSeconds);
     });
 }
 

@@ -38,6 +38,8 @@ public:
         // The environment line of the first connected headband; "" without one.
         std::string environment{};
         std::vector<std::string> knownAddresses{};
+
+        bool operator==(const Snapshot&) const = default;
     };
 
     VirtualWorld(PluginThread& thread, std::shared_ptr<platform::BluetoothAdapter> adapter,
@@ -99,6 +101,14 @@ private:
 
     mutable std::mutex snapshotMutex_;
     Snapshot snapshot_{};
+    // Publish builds the next snapshot here, reusing its storage, and copies it
+    // over the published one only when it differs.
+    Snapshot nextSnapshot_{};
+    // The connected headbands (by index, in this generation) whose device IDs
+    // nextSnapshot_'s map holds.
+    std::vector<std::size_t> mappedHeadbands_{};
+    std::vector<std::size_t> connectedScratch_{};
+    std::uint64_t mappedGeneration_{~std::uint64_t{0}};
 };
 
 }  // namespace sim

@@ -48,7 +48,14 @@ struct DeviceScenario {
     // The identifier the radio reports: address, "_" and the tag.
     std::string Identifier() const { return address + "_" + tag; }
     // True when `text` names this device: its identifier or its bare address.
-    bool Matches(std::string_view text) const { return text == Identifier() || text == address; }
+    // Compared piece by piece, so that looking a device up allocates nothing.
+    bool Matches(std::string_view text) const {
+        if (text == address) {
+            return true;
+        }
+        return text.size() == address.size() + 1 + tag.size() && text.starts_with(address) &&
+               text[address.size()] == '_' && text.ends_with(tag);
+    }
 };
 
 // A change at a moment of the scenario, for one device or for the phone.
