@@ -24,10 +24,19 @@ FINDING = re.compile(
 
 
 def tidy_binary() -> str | None:
+    """CLANG_TIDY, else the newest clang-tidy installed.
+
+    Debian 12's default clang-tidy (14) cannot compile libstdc++ 12's <ranges>, which the engine's headers use, so
+    it sees only part of the tree; a newer one from the same release (clang-tidy-19) sees all of it.
+    """
     wanted = os.environ.get("CLANG_TIDY")
     if wanted:
         return shutil.which(wanted)
-    return shutil.which("clang-tidy-14") or shutil.which("clang-tidy")
+    for name in ("clang-tidy-19", "clang-tidy-18", "clang-tidy-17", "clang-tidy-16", "clang-tidy-14", "clang-tidy"):
+        found = shutil.which(name)
+        if found:
+            return found
+    return None
 
 
 def main() -> int:
@@ -40,7 +49,7 @@ def main() -> int:
     build_dir = os.path.abspath(os.path.join(root, args.build_dir))
     tidy = tidy_binary()
     if tidy is None:
-        print("tidy: clang-tidy is not installed (Debian package clang-tidy)", file=sys.stderr)
+        print("tidy: clang-tidy is not installed (Debian package clang-tidy-19 or clang-tidy)", file=sys.stderr)
         return 1
     db_path = os.path.join(build_dir, "compile_commands.json")
     if not os.path.isfile(db_path):
@@ -92,7 +101,8 @@ def main() -> int:
     for line in lines:
         print(line)
     counts = collections.Counter(k[3] for k in findings)
-    print(f"tidy: {len(lines)} finding(s) in {len(sources)} source(s); full output in {log_path}")
+    print(f"tidy: {os.path.basename(tidy)}: {len(lines)} finding(s) in {len(sources)} source(s)")
+    print(f"tidy: full output in {log_path}")
     for check, count in sorted(counts.items(), key=lambda kv: (-kv[1], kv[0])):
         print(f"{count:6d}  {check}")
     if unparsed:
