@@ -550,10 +550,16 @@ engine::Task SignalQualityCheck::QualityPanelTask(bool status) {
         isSignalQualityCheckActive_ = status;
         Show(sensorContactCheckPanel.get(), false);
         Show(signalQualityCheckPanel.get(), status);
-    } else if (PopUpPanel* popUp = PopUpPanel::instance()) {
-        engine::Log::Warning(runtime::Format("Signal quality check: the acknowledgement \"{0}\" does not answer {1}",
-                                             acknowledgedCommand, sentCommand));
-        popUp->ShowPopUp_OneButton({}, std::string{kRequestTimeoutKey}, {}, true, false);
+    } else {
+        // An acknowledgement is the band's text: the line shows its beginning only.
+        constexpr std::size_t kShownCharacters{64};
+        const std::string heard{acknowledgedCommand.substr(0, kShownCharacters)};
+        engine::Log::Warning(runtime::Format("Signal quality check: the acknowledgement \"{0}\"{1} does not answer {2}",
+                                             heard, acknowledgedCommand.size() > kShownCharacters ? "..." : "",
+                                             sentCommand));
+        if (PopUpPanel* popUp = PopUpPanel::instance()) {
+            popUp->ShowPopUp_OneButton({}, std::string{kRequestTimeoutKey}, {}, true, false);
+        }
     }
 }
 

@@ -145,6 +145,9 @@ protected:
         check->greenColor = engine::Color::green;
         check->redColor = engine::Color::red;
         check->darkGreyColor = engine::Color::black;
+        check->goodSignalSprite = "pictures/fitcheck/mark_good.svg";
+        check->badSignalSprite = "pictures/fitcheck/mark_bad.svg";
+        check->idleSignalSprite = "pictures/fitcheck/mark_idle.svg";
         check->onDoneButtonClicked.AddPersistentListener([this] { ++doneEvents; });
         check->onProceedButtonClicked.AddPersistentListener([this] { ++proceedEvents; });
         check->onNextButtonClicked.AddPersistentListener([this] { ++nextEvents; });

@@ -68,6 +68,10 @@ TEST_F(SignalQualityCheckTest, MarksShowContactPostureAndPulse) {
         for (std::size_t i{0}; i < 4; ++i) {
             EXPECT_EQ(check->ChannelShownGood(static_cast<int>(i)), c.good[i]) << i;
             EXPECT_EQ(check->signals[i]->color, c.good[i] ? check->greenColor : check->redColor) << i;
+            // The picture tells the state as well as the colour.
+            EXPECT_EQ(check->signals[i]->sprite.path(),
+                      c.good[i] ? "pictures/fitcheck/mark_good.svg" : "pictures/fitcheck/mark_bad.svg")
+                << i;
         }
         EXPECT_EQ(check->ppg->color, c.ppg ? check->greenColor : check->redColor);
         EXPECT_EQ(check->heartRateValue->text(), c.heartRate);
@@ -112,7 +116,49 @@ TEST_F(SignalQualityCheckTest, AdviceCyclesContactCheckContactCheckContactUs) {
     }
 }
 
+TEST_F(SignalQualityCheckTest, MarksAreDarkGreyWhileNoBandIsConnected) {
+    OpenContactStage();
+    manager->DisconnectKV();
+    RunFrames(3);
+    for (std::size_t i{0}; i < 4; ++i) {
+        EXPECT_EQ(check->signals[i]->color, check->darkGreyColor) << i;
+        EXPECT_EQ(check->signals[i]->sprite.path(), "pictures/fitcheck/mark_idle.svg") << i;
+    }
+    EXPECT_EQ(check->ppg->color, check->darkGreyColor);
+}
+
 // --- Commands ----------------------------------------------------------------------------------
+
+TEST_F(SignalQualityCheckTest, AStartHeardBeforeTheScreenExistedStillLeadsToDC) {
+    StartApp();
+    Acknowledge("START");
+    Build();
+    RunFrame();
+    plugin->ClearCalls();
+    check->ToggleSensorContactCheckPanel(true);
+    RunFrame();
+    EXPECT_EQ(plugin->CountOf(kDC), 1);
+    Acknowledge("COMMAND_DC_LEADOFF_ACK");
+    AdvanceSeconds(0.6);
+    EXPECT_EQ(check->ActiveStage(), Stage::Contact);
+}
+
+TEST_F(SignalQualityCheckTest, AClosedCheckLeavesNothingWaitingForTheBand) {
+    OpenContactStage();
+    OpenImpedanceStage();
+    check->doneButton->gameObject().SetActive(true);
+    check->doneButton->onClick.Invoke();
+    AdvanceSeconds(1.0);
+    ASSERT_EQ(check->ShownPopup(), Popup::PleaseWait);
+    OnPluginThread([this] { plugin->connection->connectionBroken(std::string{signaltest::kBand}, 0); });
+    RunFrames(2);
+    plugin->ClearCalls();
+    Acknowledge("COMMAND_DC_LEADOFF_ACK");  // late, from a band connected again
+    AdvanceSeconds(7.0);
+    EXPECT_EQ(doneEvents, 0);
+    EXPECT_EQ(plugin->CountOf(kDC), 0);  // and no resending either
+    EXPECT_EQ(check->ShownPopup(), Popup::None);
+}
 
 TEST_F(SignalQualityCheckTest, AnUnansweredCommandIsResentEveryThreeSecondsWhilePleaseWaitShows) {
     StartApp();
