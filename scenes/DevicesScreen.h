@@ -22,7 +22,9 @@ public:
 
     // Builds the screen on a canvas of its own in `scene` and returns its menu.
     static KelvaraMenu& Build(engine::Scene& scene, const Options& options);
-    // The scene builders of "main" and "main_mobile".
+    // The main scenes the start screen opens: "main" on tablets, "main_mobile" on phones.
+    static constexpr const char* Name{"main"};
+    static constexpr const char* PhoneName{"main_mobile"};
     static void BuildTablet(engine::Scene& scene);
     static void BuildPhone(engine::Scene& scene);
 

@@ -4,12 +4,13 @@
 #include "app/Debugger.h"
 #include "app/LandScapeLock.h"
 #include "app/PersistentSystemsParent.h"
+#include "connection/Permissions.h"
 #include "connection/SaveSystems.h"
 #include "engine/core/GameObject.h"
 #include "localization/LocalizedLabel.h"
 #include "localization/TextHandlerSetup.h"
-#include "scenes/HeadbandStartGate.h"
 #include "scenes/ManagerSystems.h"
+#include "scenes/SceneCommands.h"
 #include "scenes/ShellWidgets.h"
 #include "ui/PopUpPanel.h"
 #include "ui/UIBuild.h"
@@ -47,6 +48,20 @@ void BuildOverlay(GameObject& systems) {
     debugText.AddComponent<Debugger>();
 }
 
+// The runtime permissions are asked one after another on the first frame. The manager starts its link only once,
+// on its first frame, and only with the location permission, so the headband systems wait for the end of the
+// sequence, whatever the answers: without the permission the manager logs that it cannot start and the screens
+// show no headband.
+void AddPermissions(GameObject& systems, GameObject& headband) {
+    auto* permissions = GameObject::Create("Permissions", &systems)->AddComponent<Permissions>();
+    const engine::WeakRef<GameObject> holder{&headband};
+    permissions->actionAfterAskAllPermission.AddPersistentListener([holder] {
+        if (GameObject* held = holder.get(); held != nullptr && !held->activeSelf()) {
+            held->SetActive(true);
+        }
+    });
+}
+
 }  // namespace
 
 void FirstScene::Build(engine::Scene& scene) {
@@ -56,6 +71,9 @@ void FirstScene::Build(engine::Scene& scene) {
 }
 
 void FirstScene::BuildSystems(engine::Scene& scene) {
+    if (engine::AutomationDriver* driver = engine::AutomationDriver::Current()) {
+        SceneCommands::Register(*driver);
+    }
     // Created first, so that its frame settings and build variant are in place when the others wake.
     GameObject::Create("ApplicationManager", scene)->AddComponent<ApplicationManager>();
 
@@ -69,7 +87,7 @@ void FirstScene::BuildSystems(engine::Scene& scene) {
     headband->SetActive(false);
     AddHeadbandSystems(headband);
     AddSaveSystems(*systems);
-    GameObject::Create("HeadbandStartGate", systems)->AddComponent<HeadbandStartGate>()->systems = headband;
+    AddPermissions(*systems, *headband);
     BuildOverlay(*systems);
 
     GameObject::Create("LandScapeLock", scene)->AddComponent<LandScapeLock>();

@@ -11,6 +11,7 @@
 #include "engine/gui/LineRenderer.h"
 #include "localization/LocalizedLabel.h"
 #include "scenes/FirstScene.h"
+#include "scenes/MonitorScanning.h"
 #include "scenes/ShellWidgets.h"
 #include "ui/UIReference.h"
 
@@ -237,16 +238,13 @@ void BuildMonitor(engine::Scene& scene) {
         ->SetFontStyle(engine::FontStyle::Bold);
 
     auto* monitor = canvas.AddComponent<LinkMonitor>();
+    canvas.AddComponent<MonitorScanning>();
     BuildDeviceList(canvas, *monitor);
     BuildStatus(canvas, *monitor);
     BuildTraces(canvas, *monitor);
 }
 
 }  // namespace
-
-void LinkMonitorScene::Build(engine::Scene& scene) { BuildMonitor(scene); }
-
-void LinkMonitorScene::BuildPhone(engine::Scene& scene) { BuildMonitor(scene); }
 
 void LinkMonitorScene::BuildDirect(engine::Scene& scene) {
     FirstScene::BuildSystems(scene);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "scenes/DevicesScreen.h"
 #include "scenes/FirstScene.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/LinkMonitorScene.h"
@@ -13,8 +14,8 @@ const std::vector<SceneRegistry::Entry>& SceneRegistry::Scenes() {
         {FirstScene::Name, FirstScene::Build},
         {SplashScene::Name, SplashScene::Build},
         {LoadingScreenScene::Name, LoadingScreenScene::Build},
-        {LinkMonitorScene::Name, LinkMonitorScene::Build},
-        {LinkMonitorScene::PhoneName, LinkMonitorScene::BuildPhone},
+        {DevicesScreen::Name, DevicesScreen::BuildTablet},
+        {DevicesScreen::PhoneName, DevicesScreen::BuildPhone},
         {LinkMonitorScene::DirectName, LinkMonitorScene::BuildDirect},
         {GalleryScene::Name, GalleryScene::Build},
     };

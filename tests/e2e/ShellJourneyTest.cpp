@@ -1,6 +1,7 @@
-// The app from its first scene to the link monitor, driven as a separate process through the driver: loading
-// overlay, start screen, quit question on the back key, main scene, a tap that connects the virtual headband,
-// and moving traces; with screenshots of the start screen and the monitor in three languages.
+// The app from its first scene to the devices page, driven as a separate process through the driver: loading
+// overlay, start screen, quit question on the back key, the main scene; then the developer's link monitor, where
+// a tap connects the virtual headband and the traces move; with screenshots of the start screen, the devices page
+// and the monitor in three languages.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +24,7 @@ const std::string Dialog{"PersistentSystemsParent/DialogCanvas/PopUp/Panel"};
 const std::string Message{Dialog + "/Dialog/Message"};
 const std::string CancelButton{Dialog + "/Dialog/TwoButtonOptions/NoButton"};
 const std::string MonitorState{"Canvas/Status/State"};
+const std::string DevicesTitle{"Canvas/devicesPage/TitleBar/Title"};
 
 // Kept in the build folder, for people to look at.
 std::filesystem::path ScreenshotDir() {
@@ -112,9 +114,16 @@ TEST(ShellJourneyTest, FromTheLoadingOverlayThroughTheStartScreenToALiveHeadband
     journey.Advance(0.5);
     EXPECT_EQ(journey.State(Dialog)["active"], false);
 
-    // The start button reaches the monitor, which lists the virtual headbands.
+    // The start button reaches the devices page, empty on a first start.
     EXPECT_EQ(journey.Call(json{{"cmd", "tap"}, {"path", "Canvas/StartButton"}})["ok"], true);
     journey.Advance(2.0);
+    EXPECT_EQ(journey.State(DevicesTitle)["text"], "Devices");
+    EXPECT_EQ(journey.State("Canvas/devicesPage/EmptyHelp")["active"], true);
+
+    // The developer's monitor lists the virtual headbands.
+    const json opened = journey.Call(json{{"cmd", "scene.open"}, {"name", "monitor"}});
+    ASSERT_EQ(opened["ok"], true) << opened.dump();
+    journey.Advance(2.5);
     EXPECT_EQ(journey.State("Canvas/Title")["text"], "Headband monitor");
     EXPECT_EQ(journey.State(MonitorState)["text"], "Not connected");
     const std::string button{journey.ButtonOf("Kelvara1")};
@@ -161,6 +170,14 @@ TEST(ShellJourneyTest, ScreenshotsOfTheStartScreenAndTheMonitorInThreeLanguages)
         journey.Screenshot(std::string{"start_"} + c.code + ".png");
         journey.Call(json{{"cmd", "tap"}, {"path", "Canvas/StartButton"}});
         journey.Advance(2.0);
+        const std::string devices{journey.State(DevicesTitle)["text"].get<std::string>()};
+        EXPECT_NE(devices, "UI_Devices");
+        if (std::string{c.code} != "EN") {
+            EXPECT_NE(devices, "Devices") << "the title is translated";
+        }
+        journey.Screenshot(std::string{"devices_"} + c.code + ".png");
+        ASSERT_EQ(journey.Call(json{{"cmd", "scene.open"}, {"name", "monitor"}})["ok"], true);
+        journey.Advance(2.5);
         const std::string title{journey.State("Canvas/Title")["text"].get<std::string>()};
         if (std::string{c.code} != "EN") {
             EXPECT_NE(title, "Headband monitor") << "the title is translated";

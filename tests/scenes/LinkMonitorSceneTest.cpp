@@ -34,11 +34,11 @@ protected:
 TEST_F(LinkMonitorSceneTest, TheDirectJumpRunsTheMonitorWithThePersistentSystems) {
     Open(platform::DeviceProfile::Tablet(), platform::PermissionMode::Grant, "en_US.UTF-8",
          LinkMonitorScene::DirectName);
-    ASSERT_NE(HBX_Manager::instance(), nullptr);
     ASSERT_NE(TextHandler::instance(), nullptr);
     EXPECT_EQ(State("Canvas/Title")["text"], "Headband monitor");
     EXPECT_FALSE(Loaded("Splash")) << "no start screen on the way";
     Advance(3.0);
+    ASSERT_NE(HBX_Manager::instance(), nullptr);
     const std::string button{ButtonOf(kFirstGeneration)};
     ASSERT_FALSE(button.empty());
     EXPECT_EQ(State(button + "/Address")["text"], kFirstGeneration);
@@ -60,12 +60,10 @@ TEST_F(LinkMonitorSceneTest, WithoutTheLocationPermissionTheMonitorSaysItIsMissi
               {"refused in the dialog", platform::PermissionMode::Ask}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Open(platform::DeviceProfile::Tablet(), c.mode);
+        Open(platform::DeviceProfile::Tablet(), c.mode, "en_US.UTF-8", LinkMonitorScene::DirectName);
         if (c.mode == platform::PermissionMode::Ask) {
             EXPECT_EQ(Send(json{{"cmd", "permission"}, {"answer", "deny"}})["ok"], true);
         }
-        Advance(2.5);
-        ASSERT_EQ(Send(json{{"cmd", "tap"}, {"path", "Canvas/StartButton"}})["ok"], true);
         Advance(3.0);
         const json line = State("Canvas/Devices/PermissionMissing");
         EXPECT_TRUE(line["active"].get<bool>()) << line.dump();

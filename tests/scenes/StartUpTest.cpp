@@ -5,6 +5,7 @@
 #include "app/ApplicationManager.h"
 #include "app/PersistentSystemsParent.h"
 #include "app/VersionChecker.h"
+#include "connection/Permissions.h"
 #include "connection/SavedKVConnectionsManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -52,21 +53,23 @@ TEST_F(ShellHostTest, StartUpPlacesThePersistentSystemsAndShowsTheStartScreenBeh
     EXPECT_NE(TextHandler::instance(), nullptr);
     EXPECT_NE(UIReference::instance(), nullptr);
     EXPECT_NE(SavedKVConnectionsManager::instance(), nullptr);
-    ASSERT_NE(HBX_Manager::instance(), nullptr) << "the permission is granted, so the headband systems start";
+    EXPECT_EQ(HBX_Manager::instance(), nullptr) << "the headband systems wait for the permission sequence";
     ASSERT_NE(PopUpPanel::instance(), nullptr);
     EXPECT_FALSE(PopUpPanel::instance()->GetPopupStatus()) << "the dialog hides itself";
     EXPECT_EQ(platform::PlatformServices::Screen().RequestedOrientation(), platform::ScreenOrientation::AutoRotation);
     EXPECT_FALSE(platform::PlatformServices::Screen().Autorotate().portrait);
-    for (auto* system : {static_cast<engine::Behaviour*>(ApplicationManager::instance()),
-                         static_cast<engine::Behaviour*>(PersistentSystemsParent::instance()),
-                         static_cast<engine::Behaviour*>(HBX_Manager::instance())}) {
-        EXPECT_EQ(system->gameObject().scene().name(), engine::SceneManager::kPersistentSceneName);
-    }
-
     // The loader's first frame has run: the overlay is up while "Splash" loads behind it.
     EXPECT_TRUE(State(kOverlay)["active"].get<bool>());
     EXPECT_TRUE(SceneLoader::instance()->IsLoading());
     Advance(1.0);
+    ASSERT_NE(HBX_Manager::instance(), nullptr) << "every permission is granted, so the headband systems start";
+    EXPECT_TRUE(HBX_Manager::instance()->IsInitCompleted());
+    for (auto* system : {static_cast<engine::Behaviour*>(ApplicationManager::instance()),
+                         static_cast<engine::Behaviour*>(PersistentSystemsParent::instance()),
+                         static_cast<engine::Behaviour*>(Permissions::instance()),
+                         static_cast<engine::Behaviour*>(HBX_Manager::instance())}) {
+        EXPECT_EQ(system->gameObject().scene().name(), engine::SceneManager::kPersistentSceneName);
+    }
     EXPECT_TRUE(State(kOverlay)["active"].get<bool>()) << "the overlay stays up for two seconds";
     Advance(1.5);
     EXPECT_FALSE(State(kOverlay)["active"].get<bool>());
@@ -99,7 +102,8 @@ TEST_F(ShellHostTest, TheStartButtonLoadsTheMainSceneOfTheDevice) {
         EXPECT_FALSE(Loaded(FirstScene::Name)) << "single mode replaces the loaded scenes";
         EXPECT_NE(HBX_Manager::instance(), nullptr) << "the persistent systems stay";
         EXPECT_NE(PopUpPanel::instance(), nullptr);
-        EXPECT_EQ(State("Canvas/Title")["text"], "Headband monitor");
+        EXPECT_EQ(State("Canvas/devicesPage/TitleBar/Title")["text"], "Devices");
+        EXPECT_TRUE(State("Canvas/devicesPage")["pageShown"].get<bool>());
     }
 }
 
@@ -165,27 +169,33 @@ TEST_F(ShellHostTest, LoadingTheFirstSceneAgainNeverDoublesASystem) {
     EXPECT_TRUE(Loaded("Splash")) << "the new first scene's loader shows the start screen again";
 }
 
-TEST_F(ShellHostTest, TheHeadbandSystemsWaitForThePermissionAnswer) {
+TEST_F(ShellHostTest, TheHeadbandSystemsWaitForTheEndOfThePermissionSequence) {
+    // From API level 31 on, the Bluetooth permissions are asked only once location is granted.
     static const struct {
         const char* name;
         platform::PermissionMode mode;
-        bool answer;
+        bool allow;
+        int dialogs;
         bool initialised;
     } cases[]{
-        {"granted in the dialog", platform::PermissionMode::Ask, true, true},
-        {"refused in the dialog", platform::PermissionMode::Ask, false, false},
-        {"refused for good", platform::PermissionMode::Deny, false, false},
+        {"everything allowed in the dialogs", platform::PermissionMode::Ask, true, 5, true},
+        {"location refused in the dialog", platform::PermissionMode::Ask, false, 1, false},
+        {"refused for good", platform::PermissionMode::Deny, false, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Open(platform::DeviceProfile::Tablet(), c.mode);
-        Advance(0.5);
-        if (c.mode == platform::PermissionMode::Ask) {
-            EXPECT_EQ(HBX_Manager::instance(), nullptr) << "no manager while the question is open";
-            ASSERT_EQ(host_->core().permissions().OpenDialog().value_or(""), "android.permission.ACCESS_FINE_LOCATION");
-            host_->core().permissions().Answer(c.answer);
+        for (int i = 0; i < c.dialogs; ++i) {
+            Advance(0.2);
+            EXPECT_EQ(HBX_Manager::instance(), nullptr) << "no manager while a question is open";
+            ASSERT_TRUE(host_->core().permissions().OpenDialog().has_value()) << "dialog " << i;
+            if (i == 0) {
+                EXPECT_EQ(*host_->core().permissions().OpenDialog(), "android.permission.ACCESS_FINE_LOCATION");
+            }
+            host_->core().permissions().Answer(c.allow);
         }
         Advance(1.0);
+        EXPECT_FALSE(host_->core().permissions().OpenDialog().has_value());
         ASSERT_NE(HBX_Manager::instance(), nullptr);
         EXPECT_EQ(HBX_Manager::instance()->IsInitCompleted(), c.initialised);
     }
