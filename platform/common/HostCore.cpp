@@ -132,14 +132,53 @@ void HostCore::HandleInput(const engine::InputEvent& event) {
 
 const engine::DrawList& HostCore::ComposedFrame() {
     const engine::GuiSystem& gui{engine::GuiSystem::Current()};
-    composed_ = gui.drawList();
-    if (composed_.width() <= 0 || composed_.height() <= 0) {
+    const engine::DrawList& list{gui.drawList()};
+    const bool sized{list.width() > 0 && list.height() > 0};
+    const auto permission = permissions_->OpenDialog();
+    if (sized && !permission) {
+        return list;
+    }
+    // The copy reuses the buffers of the last one, so a dialog left open costs no allocation per frame.
+    composed_ = list;
+    if (!sized) {
         composed_.Reset(screen_->Width(), screen_->Height());
     }
-    if (const auto permission = permissions_->OpenDialog()) {
+    if (permission) {
         PermissionDialogView{composed_.width(), composed_.height()}.AppendTo(composed_, *permission);
     }
     return composed_;
+}
+
+const engine::DamageRegion& HostCore::FrameDamage(engine::TextInkBounds* text) {
+    engine::GuiSystem& gui{engine::GuiSystem::Current()};
+    const auto permission = permissions_->OpenDialog();
+    // The dialog dims the whole screen, so any change of it is a change of every pixel; while it stays as it
+    // was, what changed below it is what the GUI says.
+    if (framePainted_ && permission == paintedDialog_ && gui.drawList().width() > 0) {
+        if (!gui.DrawListChanged()) {
+            damage_.Reset(gui.drawList().width(), gui.drawList().height());
+            return damage_;
+        }
+        return gui.DrawListDamage(text);
+    }
+    const engine::DrawList& frame{ComposedFrame()};
+    damage_.Reset(frame.width(), frame.height());
+    damage_.AddAll();
+    return damage_;
+}
+
+void HostCore::MarkFramePainted() {
+    engine::GuiSystem::Current().MarkDrawListPainted();
+    auto permission = permissions_->OpenDialog();
+    if (permission != paintedDialog_) {
+        paintedDialog_ = std::move(permission);
+    }
+    framePainted_ = true;
+}
+
+void HostCore::InvalidatePaintedFrame() {
+    engine::GuiSystem::Current().InvalidatePaintedDrawList();
+    framePainted_ = false;
 }
 
 runtime::Result<void> HostCore::SaveScreenshot(const std::filesystem::path& file) {
@@ -169,9 +208,9 @@ void HostCore::RegisterHostCommands() {
         if (const auto saved = SaveScreenshot(path); !saved) {
             return CommandStep::Error(saved.error());
         }
-        return CommandStep::Answer(json{{"file", std::filesystem::absolute(path).string()},
-                                        {"width", composed_.width()},
-                                        {"height", composed_.height()}});
+        const engine::DrawList& frame{ComposedFrame()};
+        return CommandStep::Answer(json{
+            {"file", std::filesystem::absolute(path).string()}, {"width", frame.width()}, {"height", frame.height()}});
     });
     driver_.RegisterCommand("permission", [this](const json& c) {
         const auto answer = c.find("answer");

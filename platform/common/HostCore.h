@@ -3,13 +3,16 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/automation/AutomationDriver.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/gui/InputEvent.h"
+#include "engine/render/DamageRegion.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/TextInkBounds.h"
 #include "platform/android/ApiLevel.h"
 #include "platform/android/DesktopPermissions.h"
 #include "platform/common/AppLifecycle.h"
@@ -71,8 +74,18 @@ public:
     // pointer and the back key.
     void HandleInput(const engine::InputEvent& event);
 
-    // The frame's list with the dialog on top, as a host paints it.
+    // The frame's list with the dialog on top, as a host paints it. Without a dialog it is the GUI's own list,
+    // not a copy.
     const engine::DrawList& ComposedFrame();
+    // Where the composed frame paints differently from the one last marked painted: empty when nothing on
+    // screen changed, all of it when nothing was painted yet, the target was invalidated or the dialog opened,
+    // closed or changed. `text` is the renderer's ink bounds (see GuiSystem::DrawListDamage). Valid until the
+    // next call or frame.
+    const engine::DamageRegion& FrameDamage(engine::TextInkBounds* text);
+    // The host painted the latest composed frame (whole or its damage).
+    void MarkFramePainted();
+    // The host's target no longer shows the last paint (a new or resized target): the next damage is all of it.
+    void InvalidatePaintedFrame();
     // Saves the composed frame as PNG through the host's graphics.
     runtime::Result<void> SaveScreenshot(const std::filesystem::path& file);
 
@@ -101,6 +114,11 @@ private:
     engine::AutomationDriver driver_;
     std::unique_ptr<HostExtension> extensions_;
     engine::DrawList composed_;
+    // The dialog the last painted frame showed, and whether a frame was painted since the target was last
+    // invalidated.
+    std::optional<std::string> paintedDialog_;
+    bool framePainted_{false};
+    engine::DamageRegion damage_;
     bool shutDown_{false};
 };
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QWheelEvent>
 #include <algorithm>
@@ -74,16 +75,28 @@ void HostWindow::Begin() {
     }
     resize(static_cast<int>(std::lround(static_cast<float>(w) * scale)),
            static_cast<int>(std::lround(static_cast<float>(h) * scale)));
-    show();
     nextFrameAt_ = core_.engine().clock().Now();
+    begunAt_ = nextFrameAt_;
+    framesBegun_ = true;
     timer_.start(0);
 }
 
+void HostWindow::ShowWhenDrawn() {
+    if (!framesBegun_ || isVisible()) {
+        return;
+    }
+    // The first scenes may draw nothing for a frame or two; a window shown then would flash black.
+    if (core_.ComposedFrame().empty() && core_.engine().clock().Now() - begunAt_ < MaxHiddenSeconds) {
+        return;
+    }
+    show();
+}
+
 QImage HostWindow::GrabWindow() {
-    // Paint the current frame again and wait for the window system, so the
-    // grab shows the frame the last command left, not an older one still on
-    // its way to the screen.
-    PaintNow();
+    // Paint what the last command changed and wait for the window system, so
+    // the grab shows the frame the last command left, not an older one still
+    // on its way to the screen.
+    PaintChanges();
     QGuiApplication::sync();
     if (QScreen* s = screen()) {
         return s->grabWindow(winId()).toImage();
@@ -103,7 +116,9 @@ void HostWindow::Tick() {
     // A minimised app is paused: its frames stop, the driver's waits too.
     if (!core_.lifecycle().IsPaused()) {
         core_.RunFrame();
-        PaintNow();
+        frameRun_ = true;
+        ShowWhenDrawn();
+        PaintChanges();
     }
     if (core_.QuitRequested()) {
         close();
@@ -140,30 +155,50 @@ engine::Vector2 HostWindow::ToDevice(const QPointF& windowPoint) const {
         engine::Vector2{static_cast<float>(windowPoint.x() * ratio), static_cast<float>(windowPoint.y() * ratio)});
 }
 
-void HostWindow::PaintNow() {
-    if (!isExposed()) {
+void HostWindow::PaintWholeNext() { core_.InvalidatePaintedFrame(); }
+
+void HostWindow::PaintChanges() {
+    // Before the first frame there is nothing of the app's to show.
+    if (!isExposed() || !frameRun_) {
         return;
     }
-    const QRect area{0, 0, width(), height()};
-    backingStore_->beginPaint(area);
+    QtPainterRenderer& renderer{render_.renderer()};
+    const engine::DamageRegion& damage{core_.FrameDamage(renderer.textInk())};
+    if (damage.IsEmpty()) {
+        return;
+    }
+    const engine::DrawList& frame{core_.ComposedFrame()};
+    const qreal ratio{devicePixelRatio()};
+    const CanvasPlacement placement{Placement()};
+    const QRect windowArea{0, 0, width(), height()};
+    const std::size_t count{
+        QtRenderServices::DamagedTargetRects(damage, placement, ratio, windowArea, std::span<QRect>{presentRects_})};
+    if (count == 0) {
+        core_.MarkFramePainted();
+        return;
+    }
+    QRegion region;
+    region.setRects(presentRects_.data(), static_cast<int>(count));
+    backingStore_->beginPaint(region);
     QPaintDevice* device{backingStore_->paintDevice()};
     auto* image = dynamic_cast<QImage*>(device);
     // Paint in the back buffer's own pixels, so the rasterisers and QPainter
     // agree on a high-density screen too.
-    const qreal ratio{image != nullptr ? image->devicePixelRatio() : 1.0};
+    const qreal imageRatio{image != nullptr ? image->devicePixelRatio() : 1.0};
     if (image != nullptr) {
         image->setDevicePixelRatio(1.0);
     }
     {
         QPainter painter{device};
-        painter.fillRect(QRect{QPoint{0, 0}, image != nullptr ? image->size() : area.size()}, Qt::black);
-        render_.Paint(painter, image, core_.ComposedFrame(), Placement());
+        const QRect target{QPoint{0, 0}, image != nullptr ? image->size() : windowArea.size()};
+        render_.PaintDamage(painter, image, frame, placement, damage, target);
     }
     if (image != nullptr) {
-        image->setDevicePixelRatio(ratio);
+        image->setDevicePixelRatio(imageRatio);
     }
     backingStore_->endPaint();
-    backingStore_->flush(area);
+    backingStore_->flush(region);
+    core_.MarkFramePainted();
 }
 
 bool HostWindow::event(QEvent* e) {
@@ -173,11 +208,17 @@ bool HostWindow::event(QEvent* e) {
     return QWindow::event(e);
 }
 
-void HostWindow::exposeEvent(QExposeEvent*) { PaintNow(); }
+void HostWindow::exposeEvent(QExposeEvent*) {
+    // The window system may have lost any part of the window; the back
+    // buffer is painted and presented whole.
+    PaintWholeNext();
+    PaintChanges();
+}
 
 void HostWindow::resizeEvent(QResizeEvent*) {
     backingStore_->resize(size());
-    PaintNow();
+    PaintWholeNext();
+    PaintChanges();
 }
 
 void HostWindow::mousePressEvent(QMouseEvent* e) {

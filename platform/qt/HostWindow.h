@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QBackingStore>
+#include <QRect>
 #include <QTimer>
 #include <QWindow>
+#include <array>
 #include <memory>
 
 #include "platform/common/HostCore.h"
@@ -19,6 +21,12 @@ namespace platform {
 // frame runs the lines that came in, and the driver can grab the window as
 // the window system shows it ("window.screenshot"). The core must have been
 // made with QtRenderServices::Make. Main thread only.
+//
+// The back buffer keeps the last frame: a frame paints only where the
+// composed frame changed and hands only those rectangles to the window
+// system, and a frame where nothing changed paints and presents nothing.
+// The window is shown once the app has drawn something, so the first
+// picture on screen is the app's, never an empty black frame.
 class HostWindow final : public QWindow {
 public:
     // The frame rate used while the app has set none.
@@ -27,8 +35,11 @@ public:
     HostWindow(HostCore& core, bool automation);
     ~HostWindow() override;
 
-    // Shows the window at a size that fits the screen and starts the frames.
+    // Sizes the window to fit the screen and starts the frames; the window
+    // shows with the first frame that draws anything.
     void Begin();
+    // A frame with nothing drawn keeps the window hidden at most this long.
+    static constexpr double MaxHiddenSeconds{1.0};
     // The window as the window system shows it (a grab of the screen).
     QImage GrabWindow();
 
@@ -49,7 +60,11 @@ protected:
 private:
     void Tick();
     void ScheduleNextFrame();
-    void PaintNow();
+    // Paints what changed since the last paint and presents it.
+    void PaintChanges();
+    // The next paint is whole (a new, resized or exposed back buffer).
+    void PaintWholeNext();
+    void ShowWhenDrawn();
     engine::Vector2 ToDevice(const QPointF& windowPoint) const;
     CanvasPlacement Placement() const;
     void RegisterCommands();
@@ -60,6 +75,10 @@ private:
     std::unique_ptr<QBackingStore> backingStore_;
     QTimer timer_;
     double nextFrameAt_{0.0};
+    double begunAt_{0.0};
+    bool framesBegun_{false};
+    bool frameRun_{false};
+    std::array<QRect, engine::DamageRegion::MaxRects + 1> presentRects_{};
     std::unique_ptr<StdinLineReader> reader_;
     // Window systems without a window manager never activate a window; the
     // app keeps its focus until the window has been active once and lost it.

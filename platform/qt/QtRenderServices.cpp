@@ -1,6 +1,8 @@
 #include "platform/qt/QtRenderServices.h"
 
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -28,6 +30,50 @@ QtRenderServices& QtRenderServices::Of(HostCore& core) {
 void QtRenderServices::Paint(QPainter& painter, QImage* pixels, const engine::DrawList& frame,
                              const CanvasPlacement& placement) {
     renderer_.Paint(painter, pixels, frame, placement);
+}
+
+void QtRenderServices::PaintDamage(QPainter& painter, QImage* pixels, const engine::DrawList& frame,
+                                   const CanvasPlacement& placement, const engine::DamageRegion& damage,
+                                   const QRect& target) {
+    if (damage.IsEmpty()) {
+        return;
+    }
+    if (damage.IsFull()) {
+        QtPainterRenderer::FillLetterbox(painter, target, placement.CanvasPixels(frame.width(), frame.height()),
+                                         Qt::black);
+    }
+    renderer_.Paint(painter, pixels, frame, placement, damage);
+}
+
+std::size_t QtRenderServices::DamagedTargetRects(const engine::DamageRegion& damage, const CanvasPlacement& placement,
+                                                 double pixelRatio, const QRect& target, std::span<QRect> out) {
+    if (damage.IsEmpty() || out.empty()) {
+        return 0;
+    }
+    if (damage.IsFull()) {
+        // A whole paint also fills the bars beside the canvas.
+        out[0] = target;
+        return 1;
+    }
+    const double ratio{pixelRatio > 0.0 ? pixelRatio : 1.0};
+    std::size_t count{0};
+    for (const engine::Rect& r : damage.rects()) {
+        if (count == out.size()) {
+            break;
+        }
+        // Antialiased edges of a scaled canvas reach into the next pixel, hence outwards on both sides.
+        const double left{std::floor((r.x * placement.scale + placement.offsetX) / ratio)};
+        const double top{std::floor((r.y * placement.scale + placement.offsetY) / ratio)};
+        const double right{std::ceil(((r.x + r.width) * placement.scale + placement.offsetX) / ratio)};
+        const double bottom{std::ceil(((r.y + r.height) * placement.scale + placement.offsetY) / ratio)};
+        const QRect rect{QRect{QPoint{static_cast<int>(left), static_cast<int>(top)},
+                               QPoint{static_cast<int>(right) - 1, static_cast<int>(bottom) - 1}}
+                             .intersected(target)};
+        if (!rect.isEmpty()) {
+            out[count++] = rect;
+        }
+    }
+    return count;
 }
 
 QImage QtRenderServices::RenderFrame(const engine::DrawList& frame) {

@@ -2,9 +2,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRect>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <span>
 
+#include "engine/render/DamageRegion.h"
 #include "engine/render/DrawList.h"
 #include "platform/common/HostCore.h"
 #include "platform/common/HostGraphics.h"
@@ -34,6 +38,16 @@ public:
 
     // Paints a frame onto an open painter; `pixels` is the image behind it when there is one.
     void Paint(QPainter& painter, QImage* pixels, const engine::DrawList& frame, const CanvasPlacement& placement);
+    // Paints the `damage` of a frame onto an open painter over what its target kept from the frame painted
+    // before. A whole damage paints the whole canvas and fills the bars of `target` (the painter's whole target,
+    // in its pixels) beside it; any other leaves the bars as they are.
+    void PaintDamage(QPainter& painter, QImage* pixels, const engine::DrawList& frame, const CanvasPlacement& placement,
+                     const engine::DamageRegion& damage, const QRect& target);
+    // The rectangles of `target` (in pixels divided by `pixelRatio`, as a window counts them) that a paint of
+    // `damage` placed by `placement` changes, rounded outwards and clipped to the target. Writes at most
+    // out.size() of them (a full damage is one) and returns how many.
+    static std::size_t DamagedTargetRects(const engine::DamageRegion& damage, const CanvasPlacement& placement,
+                                          double pixelRatio, const QRect& target, std::span<QRect> out);
     // A frame painted at its own size on black.
     QImage RenderFrame(const engine::DrawList& frame);
 
