@@ -3,7 +3,6 @@
 #include <any>
 #include <cstddef>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/PointerRange.h"
 #include "engine/core/WeakRef.h"
 
 namespace engine {
@@ -56,9 +56,7 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     GameObject* GetChild(int index) const;
     // The children in sibling order, as GameObject*. Do not add or remove children while iterating.
-    auto children() const {
-        return children_ | std::views::transform([](const std::unique_ptr<GameObject>& c) { return c.get(); });
-    }
+    PointerRange<GameObject> children() const { return PointerRange<GameObject>{children_}; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <vector>
+
+#include "engine/core/PointerRange.h"
 
 namespace engine {
 
@@ -28,9 +29,7 @@ public:
     int rootCount() const { return static_cast<int>(roots_.size()); }
     GameObject* GetRoot(int index) const;
     std::vector<GameObject*> GetRootGameObjects() const;
-    auto roots() const {
-        return roots_ | std::views::transform([](const std::unique_ptr<GameObject>& r) { return r.get(); });
-    }
+    PointerRange<GameObject> roots() const { return PointerRange<GameObject>{roots_}; }
 
     // The root objects of every loaded scene, the persistent scene last, for the finders.
     static std::vector<GameObject*> AllLoadedRootObjects();
