@@ -43,6 +43,7 @@ HostWindow::HostWindow(HostCore& core, bool automation)
 }
 
 HostWindow::~HostWindow() {
+    render_.EndKeptPainter();
     // The command captures this window; a core that outlives it answers that the window is gone.
     core_.driver().RegisterCommand(ScreenshotCommand, [](const nlohmann::json&) {
         return engine::CommandStep::Error(std::string{ScreenshotCommand} + ": the window is closed");
@@ -188,9 +189,12 @@ void HostWindow::PaintChanges() {
     if (image != nullptr) {
         image->setDevicePixelRatio(1.0);
     }
-    {
+    const QRect target{QPoint{0, 0}, image != nullptr ? image->size() : windowArea.size()};
+    if (image != nullptr && imageRatio == 1.0) {
+        // The back buffer stays the same image until the window is resized, so its painter is kept open.
+        render_.PaintDamage(render_.KeptPainter(*image), image, frame, placement, damage, target);
+    } else {
         QPainter painter{device};
-        const QRect target{QPoint{0, 0}, image != nullptr ? image->size() : windowArea.size()};
         render_.PaintDamage(painter, image, frame, placement, damage, target);
     }
     if (image != nullptr) {
@@ -216,6 +220,7 @@ void HostWindow::exposeEvent(QExposeEvent*) {
 }
 
 void HostWindow::resizeEvent(QResizeEvent*) {
+    render_.EndKeptPainter();
     backingStore_->resize(size());
     PaintWholeNext();
     PaintChanges();

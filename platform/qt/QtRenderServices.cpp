@@ -85,6 +85,22 @@ QImage QtRenderServices::RenderFrame(const engine::DrawList& frame) {
     return image;
 }
 
+QPainter& QtRenderServices::KeptPainter(QPaintDevice& device) {
+    if (keptDevice_ != &device || !keptPainter_.isActive()) {
+        EndKeptPainter();
+        keptPainter_.begin(&device);
+        keptDevice_ = &device;
+    }
+    return keptPainter_;
+}
+
+void QtRenderServices::EndKeptPainter() {
+    if (keptPainter_.isActive()) {
+        keptPainter_.end();
+    }
+    keptDevice_ = nullptr;
+}
+
 runtime::Result<void> QtRenderServices::SaveFrame(const engine::DrawList& frame, const std::filesystem::path& file) {
     std::error_code ec;
     if (file.has_parent_path()) {

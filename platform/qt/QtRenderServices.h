@@ -50,6 +50,12 @@ public:
                                           double pixelRatio, const QRect& target, std::span<QRect> out);
     // A frame painted at its own size on black.
     QImage RenderFrame(const engine::DrawList& frame);
+    // A painter kept open on `device` from frame to frame, so a frame's paint does not pay for setting up a
+    // painter (and its allocations) every time; asking for another device ends the painter on the old one. The
+    // renderer sets the painter's whole state at the start of each paint.
+    QPainter& KeptPainter(QPaintDevice& device);
+    // Ends the kept painter; call it before its device goes away or is resized.
+    void EndKeptPainter();
 
     FontBook& fonts() { return fonts_; }
     TextLayoutCache& layouts() { return layouts_; }
@@ -62,6 +68,8 @@ private:
     std::shared_ptr<PictureCache> pictures_;
     std::shared_ptr<QtTextMeasurer> measurer_;
     QtPainterRenderer renderer_;
+    QPainter keptPainter_;
+    QPaintDevice* keptDevice_{nullptr};
 };
 
 }  // namespace platform

@@ -137,6 +137,7 @@ protected:
         host_ = std::make_unique<HeadlessHost>(std::move(setup));
     }
     void TearDown() override {
+        QtRenderServices::Of(host_->core()).EndKeptPainter();
         host_.reset();
         std::filesystem::remove_all(dir_);
     }
@@ -154,8 +155,9 @@ protected:
         const engine::DamageRegion& damage{core.FrameDamage(services().renderer().textInk())};
         const float share{damage.area() / static_cast<float>(Width * Height)};
         if (!damage.IsEmpty()) {
-            QPainter painter{&kept_};
-            services().PaintDamage(painter, &kept_, core.ComposedFrame(), CanvasPlacement{}, damage, kept_.rect());
+            // The painter stays open on the kept image from frame to frame, as on the window's back buffer.
+            services().PaintDamage(services().KeptPainter(kept_), &kept_, core.ComposedFrame(), CanvasPlacement{},
+                                   damage, kept_.rect());
         }
         core.MarkFramePainted();
         return share;
