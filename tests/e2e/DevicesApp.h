@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/KelvaraProcess.h"
@@ -58,6 +59,13 @@ public:
         // --api-level, when set.
         std::optional<int> apiLevel;
         std::string locale{"en_US"};
+
+        static Options On(std::string device, std::string locale = "en_US") {
+            Options options;
+            options.device = std::move(device);
+            options.locale = std::move(locale);
+            return options;
+        }
     };
 
     DevicesApp(const std::filesystem::path& dataDir, const Options& options);
