@@ -308,7 +308,6 @@ std::vector<DeviceButton*> KelvaraMenu::SavedCards() const { return CardsUnder(s
 // --- Saved cards ------------------------------------------------------------------------------------------
 
 void KelvaraMenu::ReloadSavedConnections() {
-    const std::shared_ptr<KelvaraProperty> recent{RecentlyConnected()};
     engine::GameObject* list{savedDeviceListParent.get()};
     if (list != nullptr) {
         list->SetActive(true);
@@ -323,6 +322,9 @@ void KelvaraMenu::ReloadSavedConnections() {
         engine::Log::Error("LOG: Missing Profile");
     } else {
         saved->ReloadConnectedKelvaraList();
+        // Taken from the list as read back: before the first read after a start the list in memory is still
+        // empty, and the card of the recently connected band would not be marked.
+        const std::shared_ptr<KelvaraProperty> recent{RecentlyConnected()};
         runtime::ClassLibraryList<std::shared_ptr<KelvaraProperty>> shown;
         for (const std::shared_ptr<KelvaraProperty>& record : saved->GetConnectedKelvaraDevicesList().savedDevices) {
             if (record && (!saved->RememberSingleDevice() || record->remembered)) {

@@ -176,6 +176,13 @@ void DevicesApp::PairFromAddPage(const std::string& address) {
     ASSERT_TRUE(AdvanceUntil([this] { return Active(kPage2); }, 20.0)) << "no second page";
 }
 
+void DevicesApp::AddBand(const std::string& address) {
+    PairFromAddPage(address);
+    Tap(kDoneButton);
+    ASSERT_TRUE(AdvanceUntil([&] { return State(SavedCard(address)).value("status", "") == "CONNECTED"; }, 3.0))
+        << "no connected card for " << address;
+}
+
 std::string DevicesApp::LayoutIssues() {
     const json check = Call(json{{"cmd", "layout.check"}});
     if (!check.value("ok", false)) {

@@ -47,6 +47,7 @@ constexpr const char* kPopUp{"PersistentSystemsParent/DialogCanvas/PopUp/Panel"}
 constexpr const char* kPopUpMessage{"PersistentSystemsParent/DialogCanvas/PopUp/Panel/Dialog/Message"};
 constexpr const char* kPopUpOk{"PersistentSystemsParent/DialogCanvas/PopUp/Panel/Dialog/OneButtonOptions/OkButton"};
 constexpr const char* kPopUpYes{"PersistentSystemsParent/DialogCanvas/PopUp/Panel/Dialog/TwoButtonOptions/YesButton"};
+constexpr const char* kPopUpTitle{"PersistentSystemsParent/DialogCanvas/PopUp/Panel/Dialog/Title"};
 constexpr const char* kPopUpNo{"PersistentSystemsParent/DialogCanvas/PopUp/Panel/Dialog/TwoButtonOptions/NoButton"};
 
 class DevicesApp {
@@ -105,6 +106,8 @@ public:
 
     // Adds the band from the add page: the add button, the search, a tap on its card, the pairing, page 2.
     void PairFromAddPage(const std::string& address);
+    // The same, then "Done": back on the devices page with the band connected and saved.
+    void AddBand(const std::string& address);
     // Every issue the layout check finds, as text (empty when everything fits).
     std::string LayoutIssues();
     void Screenshot(const std::string& file);
