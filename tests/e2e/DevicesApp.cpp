@@ -181,6 +181,7 @@ void DevicesApp::AddBand(const std::string& address) {
     Tap(kDoneButton);
     ASSERT_TRUE(AdvanceUntil([&] { return State(SavedCard(address)).value("status", "") == "CONNECTED"; }, 3.0))
         << "no connected card for " << address;
+    Advance(1.0);  // the card expands
 }
 
 std::string DevicesApp::LayoutIssues() {
