@@ -349,10 +349,12 @@ KelvaraAddDevice& BuildAddDevicePages(GameObject& canvas, KelvaraMenu& menu, con
         {&add.alreadyConnectedPanel, "alreadyConnectedPanel", "UI_AlreadyConnectedDesc"},
         {&add.connectToNewKelvaraPanel, "connectToNewKelvaraPanel", "UI_ConnectToNewKelvaraDesc"},
     };
+    // The blocker holds the page and its cards while a connection is under way; the information panels come
+    // above it, since most of them are raised while it is up, and their buttons take it down.
+    add.bgBlocker = &Blocker(canvas, "bgBlocker", 0.0F);
     for (const auto& p : panels) {
         *p.field = &InfoPanel(canvas, p.name, p.key, menu, look, p.field == &add.disconnectInfoPanel);
     }
     page.SetActive(false);
-    add.bgBlocker = &Blocker(canvas, "bgBlocker", 0.0F);
     return add;
 }
