@@ -60,6 +60,9 @@ struct State {
     std::thread thread;
     // Archive reads and writes never overlap, whichever thread runs them.
     std::mutex archiveMutex;
+    // The device list file could not be read (main thread only), and the reason last logged for it.
+    bool deviceListUnreadable{false};
+    std::string deviceListProblem;
 
     ~State() { StopThread(); }
 
@@ -168,6 +171,9 @@ void SaveLoadManager::Start(const std::string& dataFolder) {
         s.saveNow = false;
         s.currentPlayerData.version = std::string{Version};
     }
+    // A new data folder: nothing of it has been read yet.
+    s.deviceListUnreadable = false;
+    s.deviceListProblem.clear();
     if (!s.thread.joinable()) {
         s.thread = std::thread{SaveThreadLoop};
     }
@@ -180,13 +186,32 @@ std::string SaveLoadManager::GetPath() {
     return S().path;
 }
 
-void SaveLoadManager::SaveKelvaraConnections(bool reload) {
+void SaveLoadManager::SaveKelvaraConnections(bool reload, bool storesHeadband) {
     SavedKVConnectionsManager* manager = SavedKVConnectionsManager::instance();
     const std::string path = GetPath();
     if (manager == nullptr || path.empty()) {
         Log::Error(manager == nullptr ? "HBX Cannot save the device list: there is no SavedKVConnectionsManager"
                                       : "HBX Cannot save the device list before the save files are set up");
         return;
+    }
+    State& s = S();
+    if (s.deviceListUnreadable) {
+        if (!storesHeadband) {
+            Log::Warning("HBX The saved device list could not be read; it is kept until a new headband is stored");
+            return;
+        }
+        const fs::path file = Folder(path) / kDeviceListFile;
+        const fs::path aside = Folder(path) / kDamagedDeviceListFile;
+        std::error_code ec;
+        fs::remove_all(aside, ec);
+        fs::rename(file, aside, ec);
+        if (ec) {
+            Log::Error("HBX Cannot keep the unreadable device list aside, so it is not replaced: " + ec.message());
+            return;
+        }
+        Log::Warning("HBX The unreadable device list was kept as " + aside.string());
+        s.deviceListUnreadable = false;
+        s.deviceListProblem.clear();
     }
     const ConnectedKelvaraDevices& list = manager->GetConnectedKelvaraDevicesList();
     const std::vector<std::uint8_t> bytes = runtime::nrbf::DeviceListCodec::Encode(list.ToDocument());
@@ -217,19 +242,33 @@ void SaveLoadManager::LoadKelvaraConnections() {
     runtime::WholeFile::Failure failure{runtime::WholeFile::Failure::None};
     const auto bytes = runtime::WholeFile::ReadBytes(file, kMaxDeviceListBytes, &failure);
     if (!bytes && failure == runtime::WholeFile::Failure::Missing) {
+        // Nothing left to keep.
+        S().deviceListUnreadable = false;
+        S().deviceListProblem.clear();
         Log::Info("No connected Kelvara devices list found");
         return;
     }
     Log::Info("Connected Kelvara devices list found!");
+    // The menu reads the list at every rebuild of its cards: the same problem is logged once.
+    const auto unreadable = [](std::string problem) {
+        State& s = S();
+        s.deviceListUnreadable = true;
+        if (problem != s.deviceListProblem) {
+            Log::Error(problem);
+            s.deviceListProblem = std::move(problem);
+        }
+    };
     if (!bytes) {
-        Log::Error("HBX Cannot read the saved device list: " + bytes.error());
+        unreadable("HBX Cannot read the saved device list: " + bytes.error());
         return;
     }
     auto document = runtime::nrbf::DeviceListCodec::Decode(*bytes);
     if (!document) {
-        Log::Error("HBX The saved device list is damaged and was not loaded: " + document.error());
+        unreadable("HBX The saved device list is damaged and was not loaded: " + document.error());
         return;
     }
+    S().deviceListUnreadable = false;
+    S().deviceListProblem.clear();
     ConnectedKelvaraDevices list = ConnectedKelvaraDevices::FromDocument(*document);
     Log::Info("LOADED LIST: " + std::to_string(list.savedDevices.size()));
     if (SavedKVConnectionsManager* manager = SavedKVConnectionsManager::instance()) {

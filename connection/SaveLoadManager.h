@@ -39,9 +39,15 @@ public:
     static std::string GetPath();
 
     // Writes the device list of SavedKVConnectionsManager::instance(); with `reload`, reads it back into it.
-    static void SaveKelvaraConnections(bool reload);
-    // Reads the device list file into SavedKVConnectionsManager::instance().
+    // A list file that could not be read is never overwritten by a save that stores no new headband: it may
+    // hold the user's bands, and the list in memory does not. Storing a headband (`storesHeadband`) moves it
+    // aside as "devices.kvtool.bad" first, then writes the new list.
+    static void SaveKelvaraConnections(bool reload, bool storesHeadband = false);
+    // Reads the device list file into SavedKVConnectionsManager::instance(). A damaged or unreadable file is
+    // logged (once for the same reason) and leaves the list in memory as it was.
     static void LoadKelvaraConnections();
+    // The name beside the list file that a damaged list is kept under.
+    static constexpr std::string_view kDamagedDeviceListFile = "devices.kvtool.bad";
 
     static PlayerData& GetPlayerData();
     static runtime::Result<void> UpdateLanguage(Language language);

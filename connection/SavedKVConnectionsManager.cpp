@@ -28,7 +28,9 @@ void SavedKVConnectionsManager::OnDestroy() {
     }
 }
 
-void SavedKVConnectionsManager::SaveAndReload() { SaveLoadManager::SaveKelvaraConnections(true); }
+void SavedKVConnectionsManager::SaveAndReload(bool storesHeadband) {
+    SaveLoadManager::SaveKelvaraConnections(true, storesHeadband);
+}
 
 void SavedKVConnectionsManager::UpdateConnectedKelvaraDevicesList(std::shared_ptr<KelvaraProperty> record) {
     if (!record) {
@@ -57,7 +59,7 @@ void SavedKVConnectionsManager::UpdateConnectedKelvaraDevicesList(std::shared_pt
         saved.Add(record);
     }
     connectedKelvaraDevices.recentlyConnectedDevice = std::move(record);
-    SaveAndReload();
+    SaveAndReload(true);
 }
 
 void SavedKVConnectionsManager::UpdateConnectedKelvaraDevicesList(const std::string& address) {

@@ -40,7 +40,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void SaveAndReload();
+    void SaveAndReload(bool storesHeadband = false);
 
     bool isInstance_{false};
 };

@@ -227,3 +227,54 @@ TEST_F(SaveFilesTest, DeleteSaveFileRemovesTheFolderWithReadOnlyFiles) {
 }
 
 }  // namespace
+
+TEST_F(SaveFilesTest, AnUnreadableListIsKeptUntilABandIsStoredThenMovedAside) {
+    static const struct {
+        const char* name;
+        bool folder;
+        const char* logged;
+    } cases[] = {
+        {"damaged", false, "HBX The saved device list is damaged and was not loaded: "},
+        {"a folder in its place", true, "HBX Cannot read the saved device list: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(playerData());
+        manager().SetConnectKelvaraDevicesList(ConnectedKelvaraDevices{});
+        if (c.folder) {
+            fs::create_directories(deviceFile() / "inside");
+        } else {
+            WriteBytes(deviceFile(), {'n', 'o', 't', ' ', 'a', ' ', 'l', 'i', 's', 't'});
+        }
+        log().sink().Clear();
+        manager().ReloadConnectedKelvaraList();
+        manager().ReloadConnectedKelvaraList();
+        const auto lines = log().sink().Lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(c.logged) != std::string::npos; }),
+                  1)
+            << "logged once for the same problem";
+        EXPECT_TRUE(manager().GetConnectedKelvaraDevicesList().savedDevices.empty());
+
+        // Saves that store no band leave the file alone.
+        manager().ForgetRecentlyConnectedDevice();
+        manager().UpdateConnectedKelvaraDevicesList(manager().GetConnectedKelvaraDevicesList());
+        EXPECT_EQ(fs::is_directory(deviceFile()), c.folder);
+        if (!c.folder) {
+            EXPECT_EQ(ReadBytes(deviceFile()).size(), 10U);
+        }
+        EXPECT_EQ(log().Count("SAVE KELVARA CONNECTIONS!"), 0);
+
+        // A stored band moves it aside and writes the new list.
+        manager().UpdateConnectedKelvaraDevicesList(Record("AA:01"));
+        const fs::path aside{playerData() / "devices.kvtool.bad"};
+        EXPECT_EQ(fs::is_directory(aside), c.folder);
+        if (!c.folder) {
+            EXPECT_EQ(ReadBytes(aside).size(), 10U);
+        }
+        ASSERT_EQ(StoredList().savedDevices.size(), 1U);
+        EXPECT_EQ(manager().GetConnectedKelvaraDevicesList().savedDevices.size(), 1U);
+        manager().ForgetRecentlyConnectedDevice();
+        EXPECT_EQ(log().Count("SAVE KELVARA CONNECTIONS!"), 2) << "a readable list is saved as always";
+    }
+}

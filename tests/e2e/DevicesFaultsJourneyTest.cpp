@@ -158,3 +158,39 @@ TEST(DevicesFaultsJourneyTest, TappingTheConnectedBandsCardSaysItIsConnectedAlre
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(DevicesFaultsJourneyTest, ABandThatNeverAnswersFreesThePageAfterFifteenSeconds) {
+    const testsupport::TempDir temp;
+    DevicesApp app{temp.path() / "data"};
+    ASSERT_EQ(app.Call(json{{"cmd", "sim.scenario"}, {"file", "slow-connection.json"}})["ok"], true);
+    app.OpenDevicesPage();
+    app.Tap(kAddButton);
+    std::string card;
+    ASSERT_TRUE(app.AdvanceUntil(
+        [&] {
+            card = app.ScannedCard(kFirstGeneration);
+            return !card.empty() && app.State(kSearchStatus)["status"] == "KelvaraDetected";
+        },
+        6.0));
+    app.Tap(card);
+    app.Advance(12.0);
+    EXPECT_TRUE(app.State(kAddDevice).value("blocked", false)) << "still waiting";
+    EXPECT_TRUE(app.AdvanceUntil([&] { return app.Active("Canvas/longConnectionPanel"); }, 5.0));
+    EXPECT_FALSE(app.State(kAddDevice).value("blocked", true));
+    EXPECT_FALSE(app.State(kMenu).value("connecting", true));
+    EXPECT_EQ(app.ConnectionState(), 0);
+    app.Tap("Canvas/longConnectionPanel/Card/OkButton");
+    app.Advance(0.5);
+    EXPECT_TRUE(app.AdvanceUntil([&] { return app.State(kSearchStatus)["status"] == "KelvaraDetected"; }, 5.0))
+        << "the search ends";
+    app.Tap(kBackButton);
+    app.Advance(0.8);
+    EXPECT_TRUE(app.State(kDevicesPage).value("pageShown", false));
+    EXPECT_FALSE(app.State(kAddDevice).value("pageShown", true));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -3,9 +3,12 @@
 // is not, and an automatic connection that never completes, which gives up after ten seconds for good.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/e2e/DevicesApp.h"
+#include "tests/e2e/FileChecks.h"
 #include "tests/support/EngineTest.h"
 
 namespace e2e {
@@ -128,6 +131,36 @@ TEST(DevicesRestartJourneyTest, AnAutomaticConnectionThatNeverCompletesGivesUpUn
         EXPECT_TRUE(app.AdvanceUntil([&] { return app.State(kMenu)["autoConnect"] == true; }, 3.0));
         EXPECT_EQ(app.Quit(), 0);
     }
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(DevicesRestartJourneyTest, ADamagedListShowsTheEmptyPageAndIsKeptAsideOnceABandIsStored) {
+    const testsupport::TempDir temp;
+    const std::filesystem::path folder{temp.path() / "data" / "PlayerData"};
+    std::filesystem::create_directories(folder);
+    const std::string damaged{"\x00\x01\x00\x00\x00\xff\xff\xff\xff", 9};
+    {
+        std::ofstream out{folder / "devices.kvtool", std::ios::binary};
+        out << damaged;
+    }
+    DevicesApp app{temp.path() / "data"};
+    app.OpenDevicesPage();
+    EXPECT_TRUE(app.Active(kEmptyHelp));
+    EXPECT_TRUE(app.Cards().empty());
+    app.Advance(3.0);
+    EXPECT_EQ(Count(app.Stderr(), "HBX The saved device list is damaged and was not loaded"), 1U);
+    EXPECT_EQ(ReadFile(folder / "devices.kvtool"), damaged);
+
+    app.AddBand(kFirstGeneration);
+    EXPECT_EQ(ReadFile(folder / "devices.kvtool.bad"), damaged);
+    const json stored = app.StoredDevices();
+    ASSERT_TRUE(stored.is_object()) << "the new list is readable";
+    EXPECT_EQ(stored["savedDevices"][0]["address"], kFirstGeneration);
 }
 
 }  // namespace
