@@ -140,7 +140,8 @@ void Page1(GameObject& page1, KelvaraMenu& menu, KelvaraAddDevice& add, const De
             });
         } else {
             DevicesLook::Picture(icon, DevicesScreen::kGoodMarkPicture, W::PaletteColor(UIReference::Colors::Green));
-            auto* group = message.AddComponent<engine::CanvasGroup>();
+            // The report's check fades with its text: while a band connects the report is hidden.
+            auto* group = panel.AddComponent<engine::CanvasGroup>();
             group->alpha = 0.0F;
             add.foundDevicesCanvasGroup = group;
             add.foundDevicesText = &look.Plain(message, 26, W::Ink);

@@ -19,6 +19,7 @@
 #include "engine/gui/GuiFactory.h"
 #include "link/BLEConstants.h"
 #include "link/BLEController.h"
+#include "localization/LocalizedLabel.h"
 #include "localization/SystemLanguage.h"
 #include "localization/TextHandler.h"
 #include "localization/TextHandlerSetup.h"
@@ -35,6 +36,7 @@
 #include "sim/VirtualHeadband.h"
 #include "tests/platform/QtTestApp.h"
 #include "tests/support/LinkReset.h"
+#include "ui/PopUpPanel.h"
 #include "ui/UIBuild.h"
 
 namespace {
@@ -127,7 +129,15 @@ protected:
         engine::GameObject::Create("HBX_EEG", systems)->AddComponent<HBX_EEG>();
         engine::GameObject::Create("HBX_Manager", systems)->AddComponent<HBX_Manager>();
         engine::GameObject& dialogCanvas{ShellWidgets::Canvas(scene, "DialogCanvas", 10)};
-        UIBuild::BuildPopUpPanel(dialogCanvas);
+        PopUpPanel& popUp{UIBuild::BuildPopUpPanel(dialogCanvas)};
+        // The answer buttons speak the language, as the first scene wires them.
+        for (engine::Button* button : {popUp.okButton.get(), popUp.yesButton.get(), popUp.noButton.get()}) {
+            if (auto* caption = button->gameObject().GetComponentInChildren<engine::Text>(true)) {
+                auto* label = dialogCanvas.AddComponent<LocalizedLabel>();
+                label->messageKey = caption->text();
+                label->target = caption;
+            }
+        }
         DevicesScreen::Options options;
         options.phone = phone_;
         menu_ = &DevicesScreen::Build(scene, options);
@@ -190,10 +200,41 @@ protected:
         Advance(1.5);
         ASSERT_EQ(menu_->SavedCards().size(), 1U);
         Check("saved");
-        add->TogglePopupPanels(false);
-        add->longConnectionPanel->SetActive(true);
+        // Every information panel over the saved card.
+        const struct {
+            const char* name;
+            engine::GameObject* panel;
+        } panels[] = {{"connecting-panel", add->currentlyConnectingPanel.get()},
+                      {"disconnect-panel", add->disconnectInfoPanel.get()},
+                      {"long-connection-panel", add->longConnectionPanel.get()},
+                      {"turned-off-panel", add->kelvaraTurnedOffPanel.get()},
+                      {"already-connected-panel", add->alreadyConnectedPanel.get()},
+                      {"new-band-panel", add->connectToNewKelvaraPanel.get()}};
+        for (const auto& p : panels) {
+            ASSERT_NE(p.panel, nullptr) << p.name;
+            p.panel->SetActive(true);
+            Advance(0.5);
+            Check(p.name);
+            p.panel->SetActive(false);
+            Advance(0.3);
+        }
+        // The search that finds nothing, and the page with Bluetooth off.
+        headband_->SetInRange(kFirstAddress, false);
+        headband_->SetInRange(kSecondAddress, false);
         Advance(0.5);
-        Check("info");
+        Check("disconnected-popup");
+        PopUpPanel::instance()->HidePopUp();
+        Advance(0.5);
+        add->addNewDevicePage->SetActive(false);
+        menu_->AddNewDevice();
+        Advance(4.5);
+        ASSERT_TRUE(add->searchStatus->panels[1]->activeInHierarchy());
+        Check("none-found");
+        add->backBtn->Press();
+        Advance(1.0);
+        headband_->SetBluetoothEnabled(false);
+        Advance(1.0);
+        Check("bluetooth-off");
     }
 
     nlohmann::json Send(const nlohmann::json& command) {
