@@ -305,6 +305,19 @@ std::vector<DeviceButton*> KelvaraMenu::ScannedCards() const {
 
 std::vector<DeviceButton*> KelvaraMenu::SavedCards() const { return CardsUnder(savedDeviceListParent.get()); }
 
+bool KelvaraMenu::HasSavedCards() const {
+    const engine::GameObject* list{savedDeviceListParent.get()};
+    if (list == nullptr) {
+        return false;
+    }
+    for (engine::GameObject* child : list->children()) {
+        if (!child->IsPendingDestroy() && child->GetComponent<DeviceButton>() != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // --- Saved cards ------------------------------------------------------------------------------------------
 
 void KelvaraMenu::ReloadSavedConnections() {

@@ -95,6 +95,8 @@ public:
     // Scanned cards under the add-device page's list, for the driver and tests.
     std::vector<DeviceButton*> ScannedCards() const;
     std::vector<DeviceButton*> SavedCards() const;
+    // Whether the saved list holds a card, without making a list (the page asks every frame).
+    bool HasSavedCards() const;
 
 protected:
     void Awake() override;

@@ -9,7 +9,7 @@
 
 void DevicesPageState::Update() {
     const auto* owner = dynamic_cast<const KelvaraMenu*>(menu.get());
-    ShowEmpty(owner != nullptr && owner->SavedCards().empty());
+    ShowEmpty(owner != nullptr && !owner->HasSavedCards());
     const HBX_Manager* manager{HBX_Manager::instance()};
     ShowBluetooth(manager != nullptr && manager->IsBluetoothEnabled());
 }
