@@ -21,9 +21,7 @@ PluginThread::~PluginThread() {
     thread_.join();
 }
 
-double PluginThread::ClockNow() const {
-    return clock_ != nullptr ? clock_->Now() : 0.0;
-}
+double PluginThread::ClockNow() const { return clock_ != nullptr ? clock_->Now() : 0.0; }
 
 double PluginThread::NowLocked() const {
     if (inTask_ && std::this_thread::get_id() == thread_.get_id()) {
@@ -42,7 +40,7 @@ void PluginThread::Post(Task task) {
         const std::lock_guard lock{mutex_};
         tasks_.push(Entry{NowLocked(), nextSequence_++, std::move(task)});
     }
-    wake_.notify_all();
+    WakeForNewTask();
 }
 
 void PluginThread::PostAt(double dueSeconds, Task task) {
@@ -50,7 +48,7 @@ void PluginThread::PostAt(double dueSeconds, Task task) {
         const std::lock_guard lock{mutex_};
         tasks_.push(Entry{dueSeconds, nextSequence_++, std::move(task)});
     }
-    wake_.notify_all();
+    WakeForNewTask();
 }
 
 void PluginThread::PostAfter(double delaySeconds, Task task) {
@@ -58,7 +56,15 @@ void PluginThread::PostAfter(double delaySeconds, Task task) {
         const std::lock_guard lock{mutex_};
         tasks_.push(Entry{NowLocked() + delaySeconds, nextSequence_++, std::move(task)});
     }
-    wake_.notify_all();
+    WakeForNewTask();
+}
+
+void PluginThread::WakeForNewTask() {
+    // A pumped thread runs only inside a pump, and while it pumps it looks at the queue again after every task,
+    // so only a real-time thread (which may be sleeping until a later task) needs waking.
+    if (mode_ == Mode::RealTime) {
+        wake_.notify_all();
+    }
 }
 
 void PluginThread::Pump(double nowSeconds) {
@@ -68,18 +74,27 @@ void PluginThread::Pump(double nowSeconds) {
     if (nowSeconds > horizon_) {
         horizon_ = nowSeconds;
     }
+    // Nothing due up to the new time and the thread idle: moving the horizon is all a pump does, so there is
+    // no need to wake the thread and wait for it. A task posted later still runs in the first pump that
+    // reaches its due time.
+    if (pumpDone_ == pumpRequest_ && !inTask_ && (tasks_.empty() || tasks_.top().due > horizon_)) {
+        return;
+    }
     const std::uint64_t request{++pumpRequest_};
     wake_.notify_all();
     idle_.wait(lock, [&] { return pumpDone_ >= request || stopping_; });
 }
 
-bool PluginThread::IsPluginThread() const {
-    return std::this_thread::get_id() == thread_.get_id();
-}
+bool PluginThread::IsPluginThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
 std::size_t PluginThread::PendingTasks() const {
     const std::lock_guard lock{mutex_};
     return tasks_.size();
+}
+
+std::uint64_t PluginThread::PumpHandoffs() const {
+    const std::lock_guard lock{mutex_};
+    return pumpRequest_;
 }
 
 void PluginThread::Loop() {

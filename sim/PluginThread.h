@@ -51,14 +51,16 @@ public:
     void PostAfter(double delaySeconds, Task task);
 
     // Pumped: executes everything due up to `nowSeconds` and waits until the
-    // thread is idle. Time never goes back: an earlier `nowSeconds` only runs
-    // what is already due. Must not be called from the thread itself.
+    // thread is idle; with nothing due it only moves the time on. Time never goes back: an earlier `nowSeconds` only
+    // runs what is already due. Must not be called from the thread itself.
     void Pump(double nowSeconds);
 
     // True on the thread itself.
     bool IsPluginThread() const;
     // Tasks not yet run.
     std::size_t PendingTasks() const;
+    // Pumped: the pumps that handed over to the thread. A pump with nothing due returns at once without one.
+    std::uint64_t PumpHandoffs() const;
 
 private:
     struct Entry {
@@ -76,6 +78,7 @@ private:
     // Takes the first task off the queue and runs it with `lock` (on mutex_) released, then takes the lock again.
     void RunFirstTask(std::unique_lock<std::mutex>& lock);
     double NowLocked() const;
+    void WakeForNewTask();
     double ClockNow() const;
 
     const Mode mode_;
@@ -85,7 +88,7 @@ private:
     std::condition_variable idle_;
     std::priority_queue<Entry, std::vector<Entry>, Later> tasks_;
     std::uint64_t nextSequence_{0};
-    double horizon_{0.0};         // Pumped: run tasks due up to here
+    double horizon_{0.0};           // Pumped: run tasks due up to here
     std::uint64_t pumpRequest_{0};  // Pumped: pumps asked for
     std::uint64_t pumpDone_{0};     // Pumped: pumps finished
     bool inTask_{false};

@@ -1,5 +1,3 @@
-#include "sim/PluginThread.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "sim/PluginThread.h"
 #include "tests/sim/threads/FastClock.h"
 
 namespace sim {
@@ -55,6 +54,41 @@ TEST(PluginThreadTest, PostedWorkWaitsForThePumpAndRunsOnTheThread) {
     EXPECT_TRUE(ran);
     EXPECT_TRUE(onThread);
     EXPECT_FALSE(thread.IsPluginThread());
+}
+
+TEST(PluginThreadTest, PumpsWithNothingDueOnlyMoveTimeOn) {
+    PluginThread thread{PluginThread::Mode::Pumped, nullptr};
+    std::atomic<int> ran{0};
+    std::atomic<double> ranAt{-1.0};
+    for (int frame = 1; frame <= 100; ++frame) {
+        thread.Pump(frame * 0.01);
+    }
+    EXPECT_EQ(thread.PumpHandoffs(), 0U) << "an empty queue needs no thread";
+    EXPECT_DOUBLE_EQ(thread.Now(), 1.0) << "but the time still moves";
+
+    // Posted from outside between pumps, due later: the pumps before it stay quiet, the one reaching it runs
+    // it on the thread, at its own time, and the task it posts runs when that falls due.
+    thread.PostAfter(0.05, [&] {
+        ranAt = thread.IsPluginThread() ? thread.Now() : -2.0;
+        ++ran;
+        thread.PostAfter(0.5, [&] { ++ran; });
+    });
+    thread.Pump(1.02);
+    thread.Pump(1.04);
+    EXPECT_EQ(thread.PumpHandoffs(), 0U);
+    EXPECT_EQ(ran, 0);
+    thread.Pump(1.06);
+    EXPECT_EQ(ran, 1);
+    EXPECT_DOUBLE_EQ(ranAt, 1.05);
+    const std::uint64_t afterFirst{thread.PumpHandoffs()};
+    EXPECT_EQ(afterFirst, 1U);
+    thread.Pump(1.5);
+    EXPECT_EQ(thread.PumpHandoffs(), afterFirst);
+    thread.Pump(1.0);  // an earlier time runs only what is already due: nothing
+    EXPECT_EQ(ran, 1);
+    thread.Pump(1.56);
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(thread.PendingTasks(), 0U);
 }
 
 using test::FastClock;
