@@ -6,8 +6,8 @@
 namespace {
 
 runtime::nrbf::DeviceRecord ToRecord(const KelvaraProperty& p) {
-    return runtime::nrbf::DeviceRecord{p.address, p.kvType, p.id, p.shortenedId, p.remembered, p.dateSaved,
-                                       p.timeSaved};
+    return runtime::nrbf::DeviceRecord{p.address,    p.kvType,    p.id,       p.shortenedId,
+                                       p.remembered, p.dateSaved, p.timeSaved};
 }
 
 std::shared_ptr<KelvaraProperty> FromRecord(const runtime::nrbf::DeviceRecord& r) {

@@ -1,19 +1,21 @@
-#include "connection/PlayerData.h"
-
 #include <gtest/gtest.h>
+
+#include "connection/PlayerData.h"
 
 namespace {
 
 TEST(PlayerDataTest, WritesTheKeysInOrderWithoutWhiteSpace) {
     PlayerData data{};
     data.version = "0.1";
-    EXPECT_EQ(data.ToJson(),
-              R"({"gameSettings":{"currentLanguage":1,"audioSettings":{"sfxVolume":1.0,"bgmVolume":1.0,"isMuted":false}},"version":"0.1"})");
+    EXPECT_EQ(
+        data.ToJson(),
+        R"({"gameSettings":{"currentLanguage":1,"audioSettings":{"sfxVolume":1.0,"bgmVolume":1.0,"isMuted":false}},"version":"0.1"})");
     data.gameSettings.currentLanguage = static_cast<Language>(13);
     data.gameSettings.audioSettings = AudioSettings{0.35f, 0.0f, true};
     data.version = "a\"b";
-    EXPECT_EQ(data.ToJson(),
-              R"({"gameSettings":{"currentLanguage":13,"audioSettings":{"sfxVolume":0.35,"bgmVolume":0.0,"isMuted":true}},"version":"a\"b"})");
+    EXPECT_EQ(
+        data.ToJson(),
+        R"({"gameSettings":{"currentLanguage":13,"audioSettings":{"sfxVolume":0.35,"bgmVolume":0.0,"isMuted":true}},"version":"a\"b"})");
 }
 
 TEST(PlayerDataTest, ReadsBackWhatItWritesAndKeepsDefaultsForMissingKeys) {
@@ -34,8 +36,13 @@ TEST(PlayerDataTest, ReadsBackWhatItWritesAndKeepsDefaultsForMissingKeys) {
 
 TEST(PlayerDataTest, RejectsTextThatIsNotPlayerData) {
     static const char* const cases[] = {
-        "", "[]", "{", R"({"gameSettings":3})", R"({"gameSettings":{"currentLanguage":"EN"}})",
-        R"({"gameSettings":{"currentLanguage":1.5}})", R"({"gameSettings":{"audioSettings":{"isMuted":0}}})",
+        "",
+        "[]",
+        "{",
+        R"({"gameSettings":3})",
+        R"({"gameSettings":{"currentLanguage":"EN"}})",
+        R"({"gameSettings":{"currentLanguage":1.5}})",
+        R"({"gameSettings":{"audioSettings":{"isMuted":0}}})",
         R"({"version":1})",
     };
     for (const char* json : cases) {
