@@ -144,7 +144,7 @@ void LinkMonitor::RefreshDeviceList() {
     const HBX_Manager* manager{HBX_Manager::instance()};
     const double now{engine::Time::unscaledTimeAsDouble()};
     if (manager != nullptr) {
-        for (StringPair& headband : manager->GetScannedKelvaraList()) {
+        for (const StringPair& headband : manager->ScannedKelvaraList()) {
             if (!IsHeadband(headband.address)) {
                 continue;
             }
@@ -153,21 +153,22 @@ void LinkMonitor::RefreshDeviceList() {
             if (known != seen_.end()) {
                 known->lastSeenSeconds = now;
             } else {
-                seen_.push_back(Seen{std::move(headband), now});
+                seen_.push_back(Seen{headband, now});
             }
         }
     }
     const double keepSeconds{(manager != nullptr ? manager->GetRefreshTime() : 0.0F) + 2.0 * ScanPollSeconds};
     std::erase_if(seen_, [now, keepSeconds](const Seen& s) { return now - s.lastSeenSeconds > keepSeconds; });
-    std::vector<StringPair> scanned;
-    scanned.reserve(seen_.size());
-    for (const Seen& s : seen_) {
-        scanned.push_back(s.headband);
-    }
-    if (scanned == listed_) {
+    // Polled every few frames and almost always unchanged: compared in place, copied only when it changed.
+    const bool same{std::equal(seen_.begin(), seen_.end(), listed_.begin(), listed_.end(),
+                               [](const Seen& s, const StringPair& listed) { return s.headband == listed; })};
+    if (same) {
         return;
     }
-    listed_ = std::move(scanned);
+    listed_.resize(seen_.size());
+    for (std::size_t i = 0; i < seen_.size(); ++i) {
+        listed_[i] = seen_[i].headband;
+    }
     engine::GameObject* list{deviceList.get()};
     if (list == nullptr) {
         return;

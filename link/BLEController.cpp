@@ -193,7 +193,10 @@ void BLEController::functionsErrorLog(const std::string& error) { errorLogCallBa
 
 void BLEController::deviceFoundCB(const std::string& address, const std::string& name) {
     scanCallBack.Invoke(address, name);
-    engine::Log::Info("scanCallBackInterface address=" + address + " name=" + name);
+    // Heard at every advertisement: the line is built in a buffer the thread keeps.
+    thread_local std::string line;
+    line.assign("scanCallBackInterface address=").append(address).append(" name=").append(name);
+    engine::Log::Info(line);
 }
 
 void BLEController::scanReset() {}

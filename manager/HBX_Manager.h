@@ -63,6 +63,8 @@ public:
     void SetScanning(bool state);
     void ClearList();
     std::vector<StringPair> GetScannedKelvaraList() const;
+    // The same list without a copy, for the main thread (which alone changes it): one entry per address.
+    const std::vector<StringPair>& ScannedKelvaraList() const { return listAvailableDevices; }
     bool IsAddressDetected(const std::string& address) const;
     bool IsKelvara2Detected() const;
     // Refused, with a log line, while a connection is being made or while the

@@ -11,21 +11,18 @@ platform::JavaResult<std::shared_ptr<platform::VessaPlugin>> VirtualHeadbandClas
     return access_->Plugin();
 }
 
-platform::JavaString VirtualHeadbandClass::getPluginVersion() {
-    return std::string{VirtualHeadband::kPluginVersion};
-}
+platform::JavaString VirtualHeadbandClass::getPluginVersion() { return std::string{VirtualHeadband::kPluginVersion}; }
 
 platform::JavaString VirtualHeadbandClass::GetEnvironmentData(int /*bandID*/) {
     // One headband is served at a time; its line is the answer for band 0.
-    const auto snapshot{access_->Snapshot()};
-    return snapshot ? snapshot->environment : std::string{};
+    return access_->ReadSnapshot(platform::JavaString{std::string{}},
+                                 [](const VirtualWorld::Snapshot& s) { return platform::JavaString{s.environment}; });
 }
 
 void VirtualHeadbandClass::SetEnvironmentThreshold(const platform::JavaString& thresholds) {
     {
-        access_->Post([text = thresholds.value_or(std::string{})](VirtualWorld& world) {
-            world.SetEnvironmentThreshold(text);
-        });
+        access_->Post(
+            [text = thresholds.value_or(std::string{})](VirtualWorld& world) { world.SetEnvironmentThreshold(text); });
     }
 }
 

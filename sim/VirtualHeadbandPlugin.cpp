@@ -7,9 +7,7 @@
 namespace sim {
 
 namespace {
-std::string Or(const platform::JavaString& text) {
-    return text.value_or(std::string{});
-}
+std::string Or(const platform::JavaString& text) { return text.value_or(std::string{}); }
 }  // namespace
 
 VirtualHeadbandPlugin::VirtualHeadbandPlugin(std::shared_ptr<WorldAccess> access) : access_{std::move(access)} {}
@@ -25,11 +23,11 @@ void VirtualHeadbandPlugin::setGameObject(const platform::JavaString& objectName
     engine::Log::Debug("Virtual headband: scene object " + Or(objectName));
 }
 
-void VirtualHeadbandPlugin::bluetoothInitialization(
-    std::shared_ptr<platform::HBXFunctionsCallBackInterface> functions,
-    std::shared_ptr<platform::scanCallBackInterface> scan,
-    std::shared_ptr<platform::connectionCallBackInterface> connection,
-    std::shared_ptr<platform::EEGDelegateInterface> eeg, std::shared_ptr<platform::MageneDelegateInterface> magene) {
+void VirtualHeadbandPlugin::bluetoothInitialization(std::shared_ptr<platform::HBXFunctionsCallBackInterface> functions,
+                                                    std::shared_ptr<platform::scanCallBackInterface> scan,
+                                                    std::shared_ptr<platform::connectionCallBackInterface> connection,
+                                                    std::shared_ptr<platform::EEGDelegateInterface> eeg,
+                                                    std::shared_ptr<platform::MageneDelegateInterface> magene) {
     {
         CallbackSet callbacks{std::move(functions), std::move(scan), std::move(connection), std::move(eeg),
                               std::move(magene)};
@@ -76,25 +74,23 @@ void VirtualHeadbandPlugin::grabInputCommand(const platform::JavaString& command
 }
 
 bool VirtualHeadbandPlugin::isBluetoothPermissionGranted() {
-    const auto snapshot{access_->Snapshot()};
-    return !snapshot || snapshot->bluetoothPermission;
+    return access_->ReadSnapshot(true, [](const VirtualWorld::Snapshot& s) { return s.bluetoothPermission; });
 }
 
 platform::JavaString VirtualHeadbandPlugin::getBluetoothVersion() {
-    const auto snapshot{access_->Snapshot()};
-    return snapshot ? snapshot->phoneBluetoothVersion : std::string{};
+    return access_->ReadSnapshot(platform::JavaString{std::string{}}, [](const VirtualWorld::Snapshot& s) {
+        return platform::JavaString{s.phoneBluetoothVersion};
+    });
 }
 
 platform::JavaString VirtualHeadbandPlugin::grabMCUID(const platform::JavaString& address) {
-    const auto snapshot{access_->Snapshot()};
-    if (!snapshot || !address) {
+    if (!address) {
         return std::nullopt;
     }
-    const auto found{snapshot->connectedMcuids.find(*address)};
-    if (found == snapshot->connectedMcuids.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return access_->ReadSnapshot(platform::JavaString{}, [&](const VirtualWorld::Snapshot& s) {
+        const auto found{s.connectedMcuids.find(*address)};
+        return found == s.connectedMcuids.end() ? platform::JavaString{} : platform::JavaString{found->second};
+    });
 }
 
 void VirtualHeadbandPlugin::SetEEGData(const std::vector<int>& data) {

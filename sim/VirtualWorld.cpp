@@ -30,17 +30,11 @@ constexpr double kUpdateStepSeconds{0.3};
 constexpr double kCrcSeconds{0.5};
 constexpr int kUpdateFailPercent{40};
 
-void Info(const std::string& text) {
-    engine::Log::Info("Virtual headband: " + text);
-}
+void Info(const std::string& text) { engine::Log::Info("Virtual headband: " + text); }
 
-void Warn(const std::string& text) {
-    engine::Log::Warning("Virtual headband: " + text);
-}
+void Warn(const std::string& text) { engine::Log::Warning("Virtual headband: " + text); }
 
-bool IsWebAddress(std::string_view url) {
-    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-}
+bool IsWebAddress(std::string_view url) { return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0; }
 
 }  // namespace
 
@@ -182,7 +176,10 @@ void VirtualWorld::ScanTick(std::uint64_t scanEpoch) {
         // Every device in range that is not connected advertises.
         for (const auto& band : bands_) {
             if (band->settings().inRange && band->state != LinkState::Connected) {
-                callbacks_.scan->deviceFoundCB(Text(band->settings().Identifier()), Text(band->settings().name));
+                // Every interval for as long as the scan lasts: written into kept strings.
+                band->settings().WriteIdentifier(scanIdentifier_ ? *scanIdentifier_ : scanIdentifier_.emplace());
+                (scanName_ ? *scanName_ : scanName_.emplace()).assign(band->settings().name);
+                callbacks_.scan->deviceFoundCB(scanIdentifier_, scanName_);
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/android/BluetoothAdapter.h"
@@ -71,6 +72,13 @@ public:
     void SetMind(const std::string& address, const MindState& mind);
 
     Snapshot snapshot() const;
+    // Runs `read` with the published snapshot under its lock, so a caller that needs one field copies only
+    // that field.
+    template <class Read>
+    auto ReadSnapshot(Read&& read) const {
+        const std::lock_guard lock{snapshotMutex_};
+        return read(std::as_const(snapshot_));
+    }
 
 private:
     VirtualBand* Find(std::string_view address);
@@ -98,6 +106,8 @@ private:
     bool scanning_{false};
     std::uint64_t scanEpoch_{0};
     bool updating_{false};
+    platform::JavaString scanIdentifier_{};  // what a scan tick reports, kept between ticks
+    platform::JavaString scanName_{};
 
     mutable std::mutex snapshotMutex_;
     Snapshot snapshot_{};

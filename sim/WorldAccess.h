@@ -39,12 +39,14 @@ public:
         return true;
     }
 
-    std::optional<VirtualWorld::Snapshot> Snapshot() const {
+    // `read` applied to the published snapshot under its lock; `closed` once the world is gone.
+    template <class T, class Read>
+    T ReadSnapshot(T closed, Read&& read) const {
         const std::lock_guard lock{mutex_};
         if (world_ == nullptr) {
-            return std::nullopt;
+            return closed;
         }
-        return world_->snapshot();
+        return world_->ReadSnapshot([&](const VirtualWorld::Snapshot& snapshot) -> T { return read(snapshot); });
     }
 
     std::shared_ptr<platform::VessaPlugin> Plugin() const {

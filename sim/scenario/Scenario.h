@@ -23,7 +23,7 @@ struct DeviceScenario {
     std::string name;     // the advertised name
     std::string version;  // the version text sent after connecting
     std::string firmware;
-    std::string mcuid;    // first generation: the device ID grabMCUID answers
+    std::string mcuid;  // first generation: the device ID grabMCUID answers
     int batteryPercent{85};
     bool inRange{true};
     double connectLatencySeconds{1.5};
@@ -47,6 +47,12 @@ struct DeviceScenario {
 
     // The identifier the radio reports: address, "_" and the tag.
     std::string Identifier() const { return address + "_" + tag; }
+    // Writes the identifier over `out`, reusing its storage.
+    void WriteIdentifier(std::string& out) const {
+        out.assign(address);
+        out += '_';
+        out += tag;
+    }
     // True when `text` names this device: its identifier or its bare address.
     // Compared piece by piece, so that looking a device up allocates nothing.
     bool Matches(std::string_view text) const {
