@@ -17,6 +17,12 @@ constexpr float Limit{1.0e7F};
 // outlines every time instead of from its glyph cache; one more for safety.
 constexpr float MinTextPicturePixelSize{65.0F};
 
+// QPainter draws glyphs from its glyph cache below 64 pixels on the target
+// and fills their outlines from that size up. Lines from a little below that
+// size are filled from their kept outlines, so that no size is left where
+// QPainter would fetch outlines itself.
+constexpr qreal MinOutlinePixelSize{60.0};
+
 // Pictures of texts larger than this are not kept.
 constexpr qsizetype MaxTextPicturePixels{4 * 1024 * 1024};
 
@@ -683,11 +689,29 @@ engine::Rect QtPainterRenderer::InkOf(const engine::DrawCommand& c, const TextLa
 void QtPainterRenderer::DrawGlyphs(QPainter& painter, const engine::DrawCommand& c, const TextLayout& layout) {
     painter.setPen(tools_.Pen(ToRgba(c.color), 1.0, Qt::SquareCap, Qt::BevelJoin, false));
     const float top{LayoutTop(c, layout)};
+    // The size of a pixel of the font on the target (the transform's scale,
+    // turned or not).
+    const qreal targetScale{std::sqrt(std::fabs(painter.transform().determinant()))};
     for (const TextLayout::Line& line : layout.lines) {
         const float left{LineLeft(c, line)};
+        const QPointF origin{static_cast<qreal>(left), static_cast<qreal>(top)};
+        qreal pixelSize{0.0};
         for (const QGlyphRun& run : line.runs) {
-            painter.drawGlyphRun(QPointF{static_cast<qreal>(left), static_cast<qreal>(top)}, run);
+            pixelSize = std::max(pixelSize, run.rawFont().pixelSize());
         }
+        if (pixelSize * targetScale < MinOutlinePixelSize) {
+            for (const QGlyphRun& run : line.runs) {
+                painter.drawGlyphRun(origin, run);
+            }
+            continue;
+        }
+        // QPainter would fill these glyphs from outlines it asks the font
+        // engine for anew on every draw, which do not come out the same each
+        // time: the line's kept outlines are filled instead, the same way.
+        const QTransform transform{painter.transform()};
+        painter.translate(origin);
+        painter.fillPath(line.Outline(), tools_.SolidBrush(ToRgba(c.color)));
+        painter.setTransform(transform);
     }
 }
 

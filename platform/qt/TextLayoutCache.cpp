@@ -30,6 +30,23 @@ std::uint64_t HashBytes(std::uint64_t hash, std::string_view bytes) {
 
 }  // namespace
 
+const QPainterPath& TextLayout::Line::Outline() const {
+    if (!outlined) {
+        outline = QPainterPath{};
+        outline.setFillRule(Qt::WindingFill);
+        for (const QGlyphRun& run : runs) {
+            const QRawFont raw{run.rawFont()};
+            const auto indexes = run.glyphIndexes();
+            const auto positions = run.positions();
+            for (qsizetype k = 0; k < indexes.size() && k < positions.size(); ++k) {
+                outline.addPath(raw.pathForGlyph(indexes[k]).translated(positions[k]));
+            }
+        }
+        outlined = true;
+    }
+    return outline;
+}
+
 std::uint64_t TextLayoutCache::Hash(const TextLayoutKey& key) {
     std::uint64_t h{HashBytes(14695981039346656037ULL, key.text)};
     h = HashBytes(Mix(h, key.text.size()), key.fontKey);

@@ -2,6 +2,7 @@
 
 #include <QGlyphRun>
 #include <QList>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <cstdint>
@@ -37,6 +38,17 @@ struct TextLayout {
         // The box of the line's glyph outlines, from the line's start (x 0)
         // and the layout's top; empty for a line without ink.
         QRectF ink;
+        // The line's glyph outlines, made the first time the line is drawn
+        // at a size that is filled as outlines (see Outline).
+        mutable QPainterPath outline;
+        mutable bool outlined{false};
+
+        // The outlines of all the line's glyphs, placed as the runs place
+        // them. The font engine's outlines of a glyph are not the same each
+        // time it is asked: they shift slightly with what the face loaded
+        // before (another size, another text). A text drawn from these kept
+        // outlines gives the same pixels every time it is painted.
+        const QPainterPath& Outline() const;
     };
     std::vector<Line> lines;
     engine::Vector2 size{};

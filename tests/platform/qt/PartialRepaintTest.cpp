@@ -340,6 +340,34 @@ TEST_F(PartialRepaintTest, RepaintingOnlyTheDamageLeavesNoStalePixel) {
     }
 }
 
+TEST_F(PartialRepaintTest, ALargeTextPaintsTheSamePixelsWhateverWasDrawnBetween) {
+    // The font engine gives a glyph's outlines a little differently once
+    // the face has drawn other texts (a small bold label with a fallback
+    // script): the title painted first must look as it does painted again.
+    // Sizes no other test uses keep the face's state fresh when this runs
+    // first.
+    DrawList list;
+    list.Reset(Width, Height, Color{0.05F, 0.05F, 0.1F, 1.0F});
+    engine::TextStyle heading;
+    heading.pixelSize = 91.0F;
+    heading.fontStyle = engine::FontStyle::Bold;
+    heading.color = Color::white;
+    heading.wrap = false;
+    list.AddText(Rect{20.3F, 10.6F, 440, 100}, "Kelvara", heading);
+    list.AddText(Rect{200.5F, -40, 300, 100}, "Oben", heading);
+    engine::TextStyle button;
+    button.pixelSize = 13.0F;
+    button.fontStyle = engine::FontStyle::Bold;
+    button.color = Color::white;
+    button.alignment = engine::TextAnchor::MiddleCenter;
+    list.AddText(Rect{320, 250, 140, 36}, "Start 开始", button);
+    for (const Target& t : Targets) {
+        SCOPED_TRACE(t.name);
+        const QImage first{Reference(list, t.size, t.placement, t.format)};
+        EXPECT_EQ(FirstDifference(first, Reference(list, t.size, t.placement, t.format)), "");
+    }
+}
+
 TEST_F(PartialRepaintTest, AMovedElementsOldPlaceShowsWhatIsBehindIt) {
     DrawList before;
     DrawList after;
