@@ -10,6 +10,8 @@
 #include "engine/gui/ScrollRect.h"
 #include "scenes/DevicesPageState.h"
 #include "scenes/DevicesScreenParts.h"
+#include "scenes/FitCheckScreen.h"
+#include "signal/SignalQualityCheck.h"
 #include "ui/AnimationCurve.h"
 #include "ui/UIObject.h"
 
@@ -185,7 +187,10 @@ KelvaraMenu& DevicesScreen::Build(engine::Scene& scene, const Options& options) 
         });
     }
     SetCardTemplates(menu, look, options.dashboard);
-    BuildAddDevicePages(canvas, menu, look);
+    KelvaraAddDevice& add{BuildAddDevicePages(canvas, menu, look)};
+    // Built last, so that the check draws over the pages it is entered from.
+    SignalQualityCheck& check{FitCheckScreen::Build(canvas, FitCheckScreen::Options{options.phone})};
+    FitCheckScreen::Connect(add, check);
     return menu;
 }
 
