@@ -69,8 +69,8 @@ void BM_FrameWithLiveBehaviours(benchmark::State& state) {
         engine.RunFrame();
         ++frames;
     }
-    state.counters["ns_per_behaviour_frame"] =
-        benchmark::Counter(static_cast<double>(frames) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_behaviour_frame"] = benchmark::Counter(
+        static_cast<double>(frames) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocations_per_frame"] =
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
 }
@@ -93,8 +93,8 @@ void BM_ResumeTasksWaitingOnFrames(benchmark::State& state) {
         engine.RunFrame();
         ++frames;
     }
-    state.counters["ns_per_resume"] =
-        benchmark::Counter(static_cast<double>(frames) * tasks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] = benchmark::Counter(static_cast<double>(frames) * tasks,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocations_per_frame"] =
         static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
     state.counters["running_tasks"] = engine.tasks().runningCount();

@@ -24,8 +24,8 @@ std::vector<float> SampleValues(std::size_t count) {
 }
 
 void ReportAllocations(benchmark::State& state, long long before) {
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before),
-                                                       benchmark::Counter::kAvgIterations);
+    state.counters["allocs/iter"] =
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_SessionRowN2(benchmark::State& state) {
@@ -107,8 +107,7 @@ void BM_LogLineFormatTo(benchmark::State& state) {
     const long long before = bench::AllocationCount();
     for (auto _ : state) {
         line.clear();
-        runtime::FormatTo(line, "HBX Connected {0} state {1} signal {2} attention {3:0.00}", address, 4, true,
-                          0.4375f);
+        runtime::FormatTo(line, "HBX Connected {0} state {1} signal {2} attention {3:0.00}", address, 4, true, 0.4375f);
         benchmark::DoNotOptimize(line.data());
     }
     ReportAllocations(state, before);

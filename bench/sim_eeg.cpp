@@ -68,8 +68,8 @@ void BM_GenerateOneSecondOfEeg(benchmark::State& state) {
         model.Generate({0.6F, 0.4F, 0.3F}, channels, 50.0, sim::kSamplesPerSecond, block);
         benchmark::DoNotOptimize(block.data());
     }
-    state.counters["allocations_per_second_of_signal"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocations_per_second_of_signal"] = benchmark::Counter(
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GenerateOneSecondOfEeg)->Unit(benchmark::kMicrosecond);
 

@@ -30,7 +30,7 @@ void MovingLineGraph::ResetGraph() {
     for (int i{0}; i < count; ++i) {
         positions_[static_cast<std::size_t>(i)] = engine::Vector3{PointX(i), startingYPercentageValue, 0.0F};
     }
-    if (engine::LineRenderer* line{lr.get()}) {
+    if (engine::LineRenderer * line{lr.get()}) {
         line->SetPositionCount(count);
         line->SetPositions(positions_);
     }

@@ -16,7 +16,7 @@ void PartitionedMovingLineGraph::Awake() {
 
 void PartitionedMovingLineGraph::ResetGraph() {
     for (const auto& part : movingLineGraphs) {
-        if (MovingLineGraph* graph{part.get()}) {
+        if (MovingLineGraph * graph{part.get()}) {
             graph->ResetGraph();
         }
     }

@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr std::array<std::string_view, LanguageCount + 1> kNames{
-    "NONE", "EN", "CN", "JP", "KR", "ZH_TW", "TH", "DE", "HU", "ES", "TR", "PL", "ID", "MY", "VN"};
+constexpr std::array<std::string_view, LanguageCount + 1> kNames{"NONE", "EN", "CN", "JP", "KR", "ZH_TW", "TH", "DE",
+                                                                 "HU",   "ES", "TR", "PL", "ID", "MY",    "VN"};
 
 constexpr std::array<std::string_view, LanguageCount + 1> kLongNames{
-    "None",   "English", "SimplifiedChinese", "Japanese", "Korean",     "TraditionalChinese", "Thai",      "German",
-    "Hungarian", "Spanish", "Turkish",        "Polish",   "Indonesian", "Malaysian",          "Vietnamese"};
+    "None",      "English", "SimplifiedChinese", "Japanese", "Korean",     "TraditionalChinese", "Thai",      "German",
+    "Hungarian", "Spanish", "Turkish",           "Polish",   "Indonesian", "Malaysian",          "Vietnamese"};
 
 }  // namespace
 

@@ -27,13 +27,13 @@ constexpr std::array<UnitRow, 6> kUnits{{
 // The words of a duration: after the hours in the hours-and-minutes shape, in the full shape, after the
 // minutes, after the seconds, and the seconds word when minutes come first.
 struct DurationWords {
-    std::string_view hoursShort;    // H <hoursShort> M <minutesShort>           (hours and minutes)
+    std::string_view hoursShort;  // H <hoursShort> M <minutesShort>           (hours and minutes)
     std::string_view minutesShort;
-    std::string_view secondsOnly;   // S <secondsOnly>                           (seconds alone)
-    std::string_view minutes;       // M <minutes> ":" S <secondsAfter>          (minutes and seconds)
+    std::string_view secondsOnly;  // S <secondsOnly>                           (seconds alone)
+    std::string_view minutes;      // M <minutes> ":" S <secondsAfter>          (minutes and seconds)
     std::string_view secondsAfter;
-    std::string_view minutesOnly;   // M <minutesOnly>                           (minutes alone)
-    std::string_view hoursFull;     // H <hoursFull> M <minutesFull> S <secondsFull>
+    std::string_view minutesOnly;  // M <minutesOnly>                           (minutes alone)
+    std::string_view hoursFull;    // H <hoursFull> M <minutesFull> S <secondsFull>
     std::string_view minutesFull;
     std::string_view secondsFull;
 };
@@ -119,12 +119,10 @@ std::string LocalizedFormat::Time(int hours, int minutes, int seconds, Language 
         }
         return runtime::Format("{0}{1}", minutes, w.minutesOnly);
     }
-    return runtime::Format("{0}{1}{2}{3}{4}{5}", hours, w.hoursFull, minutes, w.minutesFull, seconds,
-                           w.secondsFull);
+    return runtime::Format("{0}{1}{2}{3}{4}{5}", hours, w.hoursFull, minutes, w.minutesFull, seconds, w.secondsFull);
 }
 
-std::string LocalizedFormat::Date(int day, int month, int year, Language language,
-                                  const MonthNameLookup& monthName) {
+std::string LocalizedFormat::Date(int day, int month, int year, Language language, const MonthNameLookup& monthName) {
     // The calendar date behind the text: parts left out or zero take the first day, the first month and the
     // year 2000; a day or month past the calendar's end is held at its last one, so no text is ever refused.
     const int y{year <= 0 ? 2000 : std::min(year, 9999)};

@@ -64,9 +64,8 @@ Language SystemLanguage::FromLocale(std::string_view locale) {
         return Language::CN;
     }
     static const std::pair<const char*, Language> kLanguages[] = {
-        {"ja", Language::JP}, {"ko", Language::KR}, {"th", Language::TH}, {"de", Language::DE},
-        {"hu", Language::HU}, {"es", Language::ES}, {"tr", Language::TR}, {"pl", Language::PL},
-        {"id", Language::ID}, {"in", Language::ID}};
+        {"ja", Language::JP}, {"ko", Language::KR}, {"th", Language::TH}, {"de", Language::DE}, {"hu", Language::HU},
+        {"es", Language::ES}, {"tr", Language::TR}, {"pl", Language::PL}, {"id", Language::ID}, {"in", Language::ID}};
     for (const auto& [code, value] : kLanguages) {
         if (language == code) {
             return value;

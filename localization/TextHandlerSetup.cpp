@@ -2,8 +2,8 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/BuildScope.h"
-#include "engine/core/WeakRef.h"
 #include "engine/core/Log.h"
+#include "engine/core/WeakRef.h"
 #include "engine/render/TextStyle.h"
 #include "localization/TextHandler.h"
 

@@ -37,7 +37,7 @@ bool HasDisplay() {
 std::string VersionLine() {
     std::string build{"unknown"};
     const auto asset = TextAsset::Load(engine::ApplicationState::DefaultAssetsPath() / VersionChecker::AssetFileName,
-                                      VersionChecker::MaxAssetBytes);
+                                       VersionChecker::MaxAssetBytes);
     if (asset) {
         const std::vector<std::string> lines{runtime::Split((*asset)->text, '\n')};
         if (lines.size() >= 2) {

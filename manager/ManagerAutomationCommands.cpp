@@ -1,10 +1,9 @@
 #include "manager/ManagerAutomationCommands.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/automation/CommandStep.h"
 #include "manager/HBX_BLE.h"

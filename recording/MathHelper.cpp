@@ -13,8 +13,7 @@ float MathHelper::GetPercentageOfValueInRange(float value, float min, float max)
 }
 
 std::string MathHelper::FormatTimeElapsed(std::int64_t totalSeconds) {
-    return runtime::Format("{0:D2}:{1:D2}:{2:D2}", totalSeconds / 3600, (totalSeconds % 3600) / 60,
-                           totalSeconds % 60);
+    return runtime::Format("{0:D2}:{1:D2}:{2:D2}", totalSeconds / 3600, (totalSeconds % 3600) / 60, totalSeconds % 60);
 }
 
 std::string MathHelper::FormatTimeElapsed(float t, int decimalPlaces) {

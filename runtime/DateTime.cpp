@@ -59,8 +59,7 @@ bool ValidParts(int year, int month, int day, int hour, int minute, int second, 
 
 }  // namespace
 
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
-                   DateTimeKind kind)
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, DateTimeKind kind)
     : kind_{kind} {
     if (!ValidParts(year, month, day, hour, minute, second, millisecond)) {
         std::fprintf(stderr, "runtime::DateTime: invalid date or time %d-%d-%d %d:%d:%d.%d\n", year, month, day, hour,
@@ -74,9 +73,10 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
 Result<DateTime> DateTime::Create(int year, int month, int day, int hour, int minute, int second, int millisecond,
                                   DateTimeKind kind) {
     if (!ValidParts(year, month, day, hour, minute, second, millisecond)) {
-        return Error{Format("Year, Month, and Day parameters describe an un-representable DateTime: {0}-{1}-{2} "
-                            "{3}:{4}:{5}.{6}",
-                            year, month, day, hour, minute, second, millisecond)};
+        return Error{
+            Format("Year, Month, and Day parameters describe an un-representable DateTime: {0}-{1}-{2} "
+                   "{3}:{4}:{5}.{6}",
+                   year, month, day, hour, minute, second, millisecond)};
     }
     return DateTime{year, month, day, hour, minute, second, millisecond, kind};
 }
@@ -174,11 +174,11 @@ runtime::DayOfWeek DateTime::DayOfWeek() const {
     return static_cast<runtime::DayOfWeek>((ticks_ / TimeSpan::TicksPerDay + 1) % 7);
 }
 
-DateTime DateTime::Date() const {
-    return DateTime{ticks_ - ticks_ % TimeSpan::TicksPerDay, kind_, offsetMinutes_};
-}
+DateTime DateTime::Date() const { return DateTime{ticks_ - ticks_ % TimeSpan::TicksPerDay, kind_, offsetMinutes_}; }
 
-DateTime DateTime::AddTicks(std::int64_t ticks) const { return DateTime{AddClamped(ticks_, ticks), kind_, offsetMinutes_}; }
+DateTime DateTime::AddTicks(std::int64_t ticks) const {
+    return DateTime{AddClamped(ticks_, ticks), kind_, offsetMinutes_};
+}
 
 DateTime DateTime::Subtract(TimeSpan span) const {
     if (span.Ticks() == std::numeric_limits<std::int64_t>::min()) {
@@ -247,17 +247,17 @@ std::chrono::system_clock::time_point DateTime::ToTimePoint() const {
 
 std::int64_t DateTime::ToBinary() const {
     switch (kind_) {
-    case DateTimeKind::Utc:
-        return static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks_) | KindUtc);
-    case DateTimeKind::Local: {
-        std::int64_t utcTicks = ticks_ - static_cast<std::int64_t>(offsetMinutes_) * TimeSpan::TicksPerMinute;
-        if (utcTicks < 0) {
-            utcTicks += TicksCeiling;
+        case DateTimeKind::Utc:
+            return static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks_) | KindUtc);
+        case DateTimeKind::Local: {
+            std::int64_t utcTicks = ticks_ - static_cast<std::int64_t>(offsetMinutes_) * TimeSpan::TicksPerMinute;
+            if (utcTicks < 0) {
+                utcTicks += TicksCeiling;
+            }
+            return static_cast<std::int64_t>(static_cast<std::uint64_t>(utcTicks) | KindLocal);
         }
-        return static_cast<std::int64_t>(static_cast<std::uint64_t>(utcTicks) | KindLocal);
-    }
-    case DateTimeKind::Unspecified:
-        break;
+        case DateTimeKind::Unspecified:
+            break;
     }
     return ticks_;
 }

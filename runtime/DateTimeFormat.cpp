@@ -38,85 +38,86 @@ void AppendCustom(std::string& out, const DateTime& value, std::string_view form
         const int count = RepeatCount(format, pos);
         auto advance = static_cast<std::size_t>(count);
         switch (ch) {
-        case 'd':
-            if (count <= 2) {
-                AppendPadded(out, day, count);
-            } else if (count == 3) {
-                out += DayAbbreviations[static_cast<int>(value.DayOfWeek())];
-            } else {
-                out += DayNames[static_cast<int>(value.DayOfWeek())];
+            case 'd':
+                if (count <= 2) {
+                    AppendPadded(out, day, count);
+                } else if (count == 3) {
+                    out += DayAbbreviations[static_cast<int>(value.DayOfWeek())];
+                } else {
+                    out += DayNames[static_cast<int>(value.DayOfWeek())];
+                }
+                break;
+            case 'M':
+                if (count <= 2) {
+                    AppendPadded(out, month, count);
+                } else if (count == 3) {
+                    out += MonthAbbreviations[month - 1];
+                } else {
+                    out += MonthNames[month - 1];
+                }
+                break;
+            case 'y':
+                if (count <= 2) {
+                    AppendPadded(out, year % 100, count);
+                } else {
+                    AppendPadded(out, year, count);
+                }
+                break;
+            case 'h':
+                AppendPadded(out, hour % 12 == 0 ? 12 : hour % 12, count >= 2 ? 2 : 1);
+                break;
+            case 'H':
+                AppendPadded(out, hour, count >= 2 ? 2 : 1);
+                break;
+            case 'm':
+                AppendPadded(out, value.Minute(), count >= 2 ? 2 : 1);
+                break;
+            case 's':
+                AppendPadded(out, value.Second(), count >= 2 ? 2 : 1);
+                break;
+            case 'f':
+            case 'F': {
+                const int digits = count > 7 ? 7 : count;
+                const std::size_t before = out.size();
+                AppendFraction(out, static_cast<std::uint64_t>(value.Ticks() % TimeSpan::TicksPerSecond), digits,
+                               ch == 'F');
+                // An all-zero "F" fraction also drops the decimal point before it.
+                if (ch == 'F' && out.size() == before && !out.empty() && out.back() == '.') {
+                    out.pop_back();
+                }
+                break;
             }
-            break;
-        case 'M':
-            if (count <= 2) {
-                AppendPadded(out, month, count);
-            } else if (count == 3) {
-                out += MonthAbbreviations[month - 1];
-            } else {
-                out += MonthNames[month - 1];
-            }
-            break;
-        case 'y':
-            if (count <= 2) {
-                AppendPadded(out, year % 100, count);
-            } else {
-                AppendPadded(out, year, count);
-            }
-            break;
-        case 'h':
-            AppendPadded(out, hour % 12 == 0 ? 12 : hour % 12, count >= 2 ? 2 : 1);
-            break;
-        case 'H':
-            AppendPadded(out, hour, count >= 2 ? 2 : 1);
-            break;
-        case 'm':
-            AppendPadded(out, value.Minute(), count >= 2 ? 2 : 1);
-            break;
-        case 's':
-            AppendPadded(out, value.Second(), count >= 2 ? 2 : 1);
-            break;
-        case 'f':
-        case 'F': {
-            const int digits = count > 7 ? 7 : count;
-            const std::size_t before = out.size();
-            AppendFraction(out, static_cast<std::uint64_t>(value.Ticks() % TimeSpan::TicksPerSecond), digits, ch == 'F');
-            // An all-zero "F" fraction also drops the decimal point before it.
-            if (ch == 'F' && out.size() == before && !out.empty() && out.back() == '.') {
-                out.pop_back();
-            }
-            break;
-        }
-        case 't':
-            if (count == 1) {
-                out += hour < 12 ? 'A' : 'P';
-            } else {
-                out += hour < 12 ? "AM" : "PM";
-            }
-            break;
-        case 'g':
-            out += "A.D.";
-            break;
-        case 'K':
-            advance = 1;
-            if (value.Kind() == DateTimeKind::Utc) {
-                out += 'Z';
-            } else if (value.Kind() == DateTimeKind::Local) {
-                AppendOffset(out, value.UtcOffsetMinutes(), 3);
-            }
-            break;
-        case 'z':
-            AppendOffset(out, value.UtcOffsetMinutes(), count);
-            break;
-        case '\'':
-        case '"':
-        case '\\':
-            advance = AppendLiteral(out, format, pos) - pos;
-            break;
-        default:
-            // ':' and '/' are the en-US separators, so they and every other character are copied.
-            out += ch;
-            advance = 1;
-            break;
+            case 't':
+                if (count == 1) {
+                    out += hour < 12 ? 'A' : 'P';
+                } else {
+                    out += hour < 12 ? "AM" : "PM";
+                }
+                break;
+            case 'g':
+                out += "A.D.";
+                break;
+            case 'K':
+                advance = 1;
+                if (value.Kind() == DateTimeKind::Utc) {
+                    out += 'Z';
+                } else if (value.Kind() == DateTimeKind::Local) {
+                    AppendOffset(out, value.UtcOffsetMinutes(), 3);
+                }
+                break;
+            case 'z':
+                AppendOffset(out, value.UtcOffsetMinutes(), count);
+                break;
+            case '\'':
+            case '"':
+            case '\\':
+                advance = AppendLiteral(out, format, pos) - pos;
+                break;
+            default:
+                // ':' and '/' are the en-US separators, so they and every other character are copied.
+                out += ch;
+                advance = 1;
+                break;
         }
         pos += advance;
     }

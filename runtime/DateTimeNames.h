@@ -7,10 +7,11 @@
 namespace runtime::datetime_names {
 
 inline constexpr std::string_view MonthNames[]{"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
+                                               "July",    "August",   "September", "October", "November", "December"};
 inline constexpr std::string_view MonthAbbreviations[]{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-inline constexpr std::string_view DayNames[]{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+inline constexpr std::string_view DayNames[]{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                             "Thursday", "Friday", "Saturday"};
 inline constexpr std::string_view DayAbbreviations[]{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 // The en-US patterns of the standard formats; `utc` says the value is shown in UTC.

@@ -216,81 +216,81 @@ bool ReadExact(Cursor& c, std::string_view format, Parts& p) {
         bool ok{true};
         int ignored{0};
         switch (ch) {
-        case 'd':
-            ok = count == 1   ? c.ReadNumber(1, 2, p.day)
-                 : count == 2 ? c.ReadNumber(2, 2, p.day)
-                 : count == 3 ? c.ReadName(DayAbbreviations, ignored)
-                              : c.ReadName(DayNames, ignored);
-            break;
-        case 'M':
-            if (count <= 2) {
-                ok = c.ReadNumber(count, 2, p.month);
-            } else {
-                int index{0};
-                ok = count == 3 ? c.ReadName(MonthAbbreviations, index) : c.ReadName(MonthNames, index);
-                p.month = index + 1;
+            case 'd':
+                ok = count == 1   ? c.ReadNumber(1, 2, p.day)
+                     : count == 2 ? c.ReadNumber(2, 2, p.day)
+                     : count == 3 ? c.ReadName(DayAbbreviations, ignored)
+                                  : c.ReadName(DayNames, ignored);
+                break;
+            case 'M':
+                if (count <= 2) {
+                    ok = c.ReadNumber(count, 2, p.month);
+                } else {
+                    int index{0};
+                    ok = count == 3 ? c.ReadName(MonthAbbreviations, index) : c.ReadName(MonthNames, index);
+                    p.month = index + 1;
+                }
+                break;
+            case 'y':
+                if (count <= 2) {
+                    ok = c.ReadNumber(count, 2, p.year);
+                    // Two-digit years fall in 1950..2049.
+                    p.year += p.year < 50 ? 2000 : 1900;
+                } else {
+                    ok = c.ReadNumber(count, count > 4 ? count : 4, p.year);
+                }
+                break;
+            case 'h':
+            case 'H':
+                ok = c.ReadNumber(count >= 2 ? 2 : 1, 2, p.hour);
+                break;
+            case 'm':
+                ok = c.ReadNumber(count >= 2 ? 2 : 1, 2, p.minute);
+                break;
+            case 's':
+                ok = c.ReadNumber(count >= 2 ? 2 : 1, 2, p.second);
+                break;
+            case 'f':
+            case 'F':
+                ok = count <= 7 && ReadFraction(c, ch == 'f' ? count : 0, count, p.fraction);
+                break;
+            case 't':
+                if (count == 1) {
+                    p.designator = c.AcceptIgnoreCase("A") ? 0 : (c.AcceptIgnoreCase("P") ? 1 : -2);
+                } else {
+                    p.designator = c.AcceptIgnoreCase("AM") ? 0 : (c.AcceptIgnoreCase("PM") ? 1 : -2);
+                }
+                ok = p.designator >= 0;
+                break;
+            case 'K':
+                end = pos + 1;
+                if (c.Accept('Z')) {
+                    p.utc = true;
+                } else if (c.Peek() == '+' || c.Peek() == '-') {
+                    ok = ReadOffset(c, p, true);
+                }
+                break;
+            case 'z':
+                ok = ReadOffset(c, p, count >= 3);
+                break;
+            case '\'':
+            case '"': {
+                const std::size_t close = format.find(ch, pos + 1);
+                const std::size_t stop = close == std::string_view::npos ? format.size() : close;
+                for (std::size_t i = pos + 1; i < stop && ok; ++i) {
+                    ok = c.Accept(format[i]);
+                }
+                end = close == std::string_view::npos ? format.size() : close + 1;
+                break;
             }
-            break;
-        case 'y':
-            if (count <= 2) {
-                ok = c.ReadNumber(count, 2, p.year);
-                // Two-digit years fall in 1950..2049.
-                p.year += p.year < 50 ? 2000 : 1900;
-            } else {
-                ok = c.ReadNumber(count, count > 4 ? count : 4, p.year);
-            }
-            break;
-        case 'h':
-        case 'H':
-            ok = c.ReadNumber(count >= 2 ? 2 : 1, 2, p.hour);
-            break;
-        case 'm':
-            ok = c.ReadNumber(count >= 2 ? 2 : 1, 2, p.minute);
-            break;
-        case 's':
-            ok = c.ReadNumber(count >= 2 ? 2 : 1, 2, p.second);
-            break;
-        case 'f':
-        case 'F':
-            ok = count <= 7 && ReadFraction(c, ch == 'f' ? count : 0, count, p.fraction);
-            break;
-        case 't':
-            if (count == 1) {
-                p.designator = c.AcceptIgnoreCase("A") ? 0 : (c.AcceptIgnoreCase("P") ? 1 : -2);
-            } else {
-                p.designator = c.AcceptIgnoreCase("AM") ? 0 : (c.AcceptIgnoreCase("PM") ? 1 : -2);
-            }
-            ok = p.designator >= 0;
-            break;
-        case 'K':
-            end = pos + 1;
-            if (c.Accept('Z')) {
-                p.utc = true;
-            } else if (c.Peek() == '+' || c.Peek() == '-') {
-                ok = ReadOffset(c, p, true);
-            }
-            break;
-        case 'z':
-            ok = ReadOffset(c, p, count >= 3);
-            break;
-        case '\'':
-        case '"': {
-            const std::size_t close = format.find(ch, pos + 1);
-            const std::size_t stop = close == std::string_view::npos ? format.size() : close;
-            for (std::size_t i = pos + 1; i < stop && ok; ++i) {
-                ok = c.Accept(format[i]);
-            }
-            end = close == std::string_view::npos ? format.size() : close + 1;
-            break;
-        }
-        case '\\':
-            ok = pos + 1 < format.size() && c.Accept(format[pos + 1]);
-            end = pos + 2;
-            break;
-        default:
-            end = pos + 1;
-            ok = c.Accept(ch);
-            break;
+            case '\\':
+                ok = pos + 1 < format.size() && c.Accept(format[pos + 1]);
+                end = pos + 2;
+                break;
+            default:
+                end = pos + 1;
+                ok = c.Accept(ch);
+                break;
         }
         if (!ok) {
             return false;

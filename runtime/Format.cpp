@@ -7,32 +7,32 @@ namespace {
 
 void AppendArg(std::string& out, const FormatArg& arg, std::string_view format) {
     switch (arg.kind) {
-    case FormatArg::Kind::Integer:
-        AppendNumber(out, arg.integer, format);
-        break;
-    case FormatArg::Kind::Unsigned:
-        AppendNumber(out, arg.unsignedInteger, format);
-        break;
-    case FormatArg::Kind::Float:
-        AppendNumber(out, arg.single, format);
-        break;
-    case FormatArg::Kind::Double:
-        AppendNumber(out, arg.real, format);
-        break;
-    case FormatArg::Kind::Bool:
-        out += arg.boolean ? "True" : "False";
-        break;
-    case FormatArg::Kind::Char:
-        out += arg.character;
-        break;
-    case FormatArg::Kind::Text:
-        if (arg.text.data != nullptr) {
-            out.append(arg.text.data, arg.text.size);
-        }
-        break;
-    case FormatArg::Kind::Object:
-        arg.object.formatter(out, arg.object.pointer, format);
-        break;
+        case FormatArg::Kind::Integer:
+            AppendNumber(out, arg.integer, format);
+            break;
+        case FormatArg::Kind::Unsigned:
+            AppendNumber(out, arg.unsignedInteger, format);
+            break;
+        case FormatArg::Kind::Float:
+            AppendNumber(out, arg.single, format);
+            break;
+        case FormatArg::Kind::Double:
+            AppendNumber(out, arg.real, format);
+            break;
+        case FormatArg::Kind::Bool:
+            out += arg.boolean ? "True" : "False";
+            break;
+        case FormatArg::Kind::Char:
+            out += arg.character;
+            break;
+        case FormatArg::Kind::Text:
+            if (arg.text.data != nullptr) {
+                out.append(arg.text.data, arg.text.size);
+            }
+            break;
+        case FormatArg::Kind::Object:
+            arg.object.formatter(out, arg.object.pointer, format);
+            break;
     }
 }
 

@@ -13,7 +13,7 @@ template <class BasicJson>
 Result<BasicJson> Parse(std::string_view text) {
     bool tooDeep{false};
     typename BasicJson::parser_callback_t watchDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t,
-                                                                   BasicJson&) {
+                                                                  BasicJson&) {
         if (depth > MaxJsonDepth) {
             tooDeep = true;
         }
@@ -42,36 +42,36 @@ void AppendEscaped(std::string& out, std::string_view text) {
         }
         ++pos;
         switch (byte) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (byte < 0x20U) {
-                out += "\\u00";
-                out += Hex[byte >> 4U];
-                out += Hex[byte & 0xFU];
-            } else {
-                out += static_cast<char>(byte);
-            }
-            break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (byte < 0x20U) {
+                    out += "\\u00";
+                    out += Hex[byte >> 4U];
+                    out += Hex[byte & 0xFU];
+                } else {
+                    out += static_cast<char>(byte);
+                }
+                break;
         }
     }
     out += '"';
@@ -94,56 +94,56 @@ void AppendNumberText(std::string& out, double value) {
 template <class BasicJson>
 void Write(std::string& out, const BasicJson& value) {
     switch (value.type()) {
-    case nlohmann::json::value_t::null:
-    case nlohmann::json::value_t::discarded:
-        out += "null";
-        break;
-    case nlohmann::json::value_t::boolean:
-        out += value.template get<bool>() ? "true" : "false";
-        break;
-    case nlohmann::json::value_t::number_integer:
-        AppendNumber(out, value.template get<std::int64_t>());
-        break;
-    case nlohmann::json::value_t::number_unsigned:
-        AppendNumber(out, value.template get<std::uint64_t>());
-        break;
-    case nlohmann::json::value_t::number_float:
-        AppendNumberText(out, value.template get<double>());
-        break;
-    case nlohmann::json::value_t::string:
-        AppendEscaped(out, value.template get_ref<const typename BasicJson::string_t&>());
-        break;
-    case nlohmann::json::value_t::array: {
-        out += '[';
-        bool first{true};
-        for (const auto& element : value) {
-            if (!first) {
-                out += ',';
+        case nlohmann::json::value_t::null:
+        case nlohmann::json::value_t::discarded:
+            out += "null";
+            break;
+        case nlohmann::json::value_t::boolean:
+            out += value.template get<bool>() ? "true" : "false";
+            break;
+        case nlohmann::json::value_t::number_integer:
+            AppendNumber(out, value.template get<std::int64_t>());
+            break;
+        case nlohmann::json::value_t::number_unsigned:
+            AppendNumber(out, value.template get<std::uint64_t>());
+            break;
+        case nlohmann::json::value_t::number_float:
+            AppendNumberText(out, value.template get<double>());
+            break;
+        case nlohmann::json::value_t::string:
+            AppendEscaped(out, value.template get_ref<const typename BasicJson::string_t&>());
+            break;
+        case nlohmann::json::value_t::array: {
+            out += '[';
+            bool first{true};
+            for (const auto& element : value) {
+                if (!first) {
+                    out += ',';
+                }
+                first = false;
+                Write(out, element);
             }
-            first = false;
-            Write(out, element);
+            out += ']';
+            break;
         }
-        out += ']';
-        break;
-    }
-    case nlohmann::json::value_t::object: {
-        out += '{';
-        bool first{true};
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (!first) {
-                out += ',';
+        case nlohmann::json::value_t::object: {
+            out += '{';
+            bool first{true};
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (!first) {
+                    out += ',';
+                }
+                first = false;
+                AppendEscaped(out, it.key());
+                out += ':';
+                Write(out, it.value());
             }
-            first = false;
-            AppendEscaped(out, it.key());
-            out += ':';
-            Write(out, it.value());
+            out += '}';
+            break;
         }
-        out += '}';
-        break;
-    }
-    case nlohmann::json::value_t::binary:
-        out += "[]";
-        break;
+        case nlohmann::json::value_t::binary:
+            out += "[]";
+            break;
     }
 }
 

@@ -21,11 +21,10 @@
 // reason; nothing here throws to the caller.
 
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include <nlohmann/json.hpp>
 
 #include "runtime/Result.h"
 
@@ -46,16 +45,14 @@ std::string ToJsonCompact(const OrderedJson& value);
 std::string ToJsonCompact(const Json& value);
 
 template <class T>
-    requires(!std::is_same_v<T, Json> && !std::is_same_v<T, OrderedJson>)
-std::string ToJsonCompact(const T& record) {
+requires(!std::is_same_v<T, Json> && !std::is_same_v<T, OrderedJson>) std::string ToJsonCompact(const T& record) {
     const OrderedJson value = record;
     return ToJsonCompact(value);
 }
 
 // The record held by an already parsed value.
 template <class T, class BasicJson>
-    requires nlohmann::detail::is_basic_json<BasicJson>::value
-Result<T> FromJsonValue(const BasicJson& value) {
+requires nlohmann::detail::is_basic_json<BasicJson>::value Result<T> FromJsonValue(const BasicJson& value) {
     try {
         return value.template get<T>();
     } catch (const std::exception& e) {
@@ -74,28 +71,24 @@ Result<T> FromJson(std::string_view text) {
 
 }  // namespace runtime
 
-#define RUNTIME_JSON_RECORD(Type, ...)                                                                             \
-    template <class BasicJsonType,                                                                                 \
-              std::enable_if_t<nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0>                    \
-    inline void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t) {                             \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                                    \
-    }                                                                                                              \
-    template <class BasicJsonType,                                                                                 \
-              std::enable_if_t<nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0>                    \
-    inline void from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) {                           \
-        const Type nlohmann_json_default_obj{};                                                                    \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))                     \
+#define RUNTIME_JSON_RECORD(Type, ...)                                                                               \
+    template <class BasicJsonType, std::enable_if_t<nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0> \
+    inline void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t) {                               \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                                     \
+    }                                                                                                                \
+    template <class BasicJsonType, std::enable_if_t<nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0> \
+    inline void from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) {                             \
+        const Type nlohmann_json_default_obj{};                                                                      \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))                      \
     }
 
-#define RUNTIME_JSON_RECORD_INTRUSIVE(Type, ...)                                                                   \
-    template <class BasicJsonType,                                                                                 \
-              std::enable_if_t<nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0>                    \
-    friend void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t) {                             \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                                    \
-    }                                                                                                              \
-    template <class BasicJsonType,                                                                                 \
-              std::enable_if_t<nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0>                    \
-    friend void from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) {                           \
-        const Type nlohmann_json_default_obj{};                                                                    \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))                     \
+#define RUNTIME_JSON_RECORD_INTRUSIVE(Type, ...)                                                                     \
+    template <class BasicJsonType, std::enable_if_t<nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0> \
+    friend void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t) {                               \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                                     \
+    }                                                                                                                \
+    template <class BasicJsonType, std::enable_if_t<nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0> \
+    friend void from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) {                             \
+        const Type nlohmann_json_default_obj{};                                                                      \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))                      \
     }

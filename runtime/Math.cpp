@@ -7,8 +7,7 @@ namespace runtime {
 namespace {
 
 constexpr double RoundLimit{1e16};
-constexpr double PowersOfTen[]{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double PowersOfTen[]{1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 }  // namespace
 
@@ -30,22 +29,22 @@ double Math::Round(double value, MidpointRounding mode) {
         return value;
     }
     switch (mode) {
-    case MidpointRounding::ToEven:
-        return Round(value);
-    case MidpointRounding::AwayFromZero: {
-        double integral{0};
-        const double fraction = std::modf(value, &integral);
-        if (std::fabs(fraction) >= 0.5) {
-            integral += fraction < 0 ? -1.0 : 1.0;
+        case MidpointRounding::ToEven:
+            return Round(value);
+        case MidpointRounding::AwayFromZero: {
+            double integral{0};
+            const double fraction = std::modf(value, &integral);
+            if (std::fabs(fraction) >= 0.5) {
+                integral += fraction < 0 ? -1.0 : 1.0;
+            }
+            return integral;
         }
-        return integral;
-    }
-    case MidpointRounding::ToZero:
-        return std::trunc(value);
-    case MidpointRounding::ToNegativeInfinity:
-        return std::floor(value);
-    case MidpointRounding::ToPositiveInfinity:
-        return std::ceil(value);
+        case MidpointRounding::ToZero:
+            return std::trunc(value);
+        case MidpointRounding::ToNegativeInfinity:
+            return std::floor(value);
+        case MidpointRounding::ToPositiveInfinity:
+            return std::ceil(value);
     }
     return value;
 }

@@ -109,62 +109,62 @@ void AppendCustom(std::string& out, Digits d, std::string_view format) {
         while (src < len && format[src] != ';') {
             const char ch = format[src++];
             switch (ch) {
-            case '#':
-                ++digitCount;
-                break;
-            case '0':
-                if (firstDigit == 0x7FFFFFFF) {
-                    firstDigit = digitCount;
-                }
-                ++digitCount;
-                lastDigit = digitCount;
-                break;
-            case '.':
-                if (decimalPos < 0) {
-                    decimalPos = digitCount;
-                }
-                break;
-            case ',':
-                if (digitCount > 0 && decimalPos < 0) {
-                    if (thousandPos >= 0) {
-                        if (thousandPos == digitCount) {
-                            ++thousandCount;
-                            break;
+                case '#':
+                    ++digitCount;
+                    break;
+                case '0':
+                    if (firstDigit == 0x7FFFFFFF) {
+                        firstDigit = digitCount;
+                    }
+                    ++digitCount;
+                    lastDigit = digitCount;
+                    break;
+                case '.':
+                    if (decimalPos < 0) {
+                        decimalPos = digitCount;
+                    }
+                    break;
+                case ',':
+                    if (digitCount > 0 && decimalPos < 0) {
+                        if (thousandPos >= 0) {
+                            if (thousandPos == digitCount) {
+                                ++thousandCount;
+                                break;
+                            }
+                            thousandSeps = true;
                         }
-                        thousandSeps = true;
+                        thousandPos = digitCount;
+                        thousandCount = 1;
                     }
-                    thousandPos = digitCount;
-                    thousandCount = 1;
-                }
-                break;
-            case '%':
-                scaleAdjust += 2;
-                break;
-            case '\'':
-            case '"':
-                while (src < len && format[src++] != ch) {
-                }
-                break;
-            case '\\':
-                if (src < len) {
-                    ++src;
-                }
-                break;
-            case 'E':
-            case 'e':
-                if ((src < len && format[src] == '0') ||
-                    (src + 1 < len && (format[src] == '+' || format[src] == '-') && format[src + 1] == '0')) {
-                    while (++src < len && format[src] == '0') {
+                    break;
+                case '%':
+                    scaleAdjust += 2;
+                    break;
+                case '\'':
+                case '"':
+                    while (src < len && format[src++] != ch) {
                     }
-                    scientific = true;
-                }
-                break;
-            default:
-                if (format.substr(src - 1).starts_with(PerMille)) {
-                    scaleAdjust += 3;
-                    src += PerMille.size() - 1;
-                }
-                break;
+                    break;
+                case '\\':
+                    if (src < len) {
+                        ++src;
+                    }
+                    break;
+                case 'E':
+                case 'e':
+                    if ((src < len && format[src] == '0') ||
+                        (src + 1 < len && (format[src] == '+' || format[src] == '-') && format[src + 1] == '0')) {
+                        while (++src < len && format[src] == '0') {
+                        }
+                        scientific = true;
+                    }
+                    break;
+                default:
+                    if (format.substr(src - 1).starts_with(PerMille)) {
+                        scaleAdjust += 3;
+                        src += PerMille.size() - 1;
+                    }
+                    break;
             }
         }
         if (decimalPos < 0) {
@@ -231,83 +231,83 @@ void AppendCustom(std::string& out, Digits d, std::string_view format) {
             }
         }
         switch (ch) {
-        case '#':
-        case '0': {
-            if (adjust < 0) {
-                ++adjust;
-                ch = digPos <= firstDigit ? '0' : '\0';
-            } else {
-                ch = k < d.count ? d.digits[k++] : (digPos > lastDigit ? '0' : '\0');
-            }
-            if (ch != '\0') {
-                out += ch;
-                if (separatorAfter(digPos)) {
-                    out += ',';
+            case '#':
+            case '0': {
+                if (adjust < 0) {
+                    ++adjust;
+                    ch = digPos <= firstDigit ? '0' : '\0';
+                } else {
+                    ch = k < d.count ? d.digits[k++] : (digPos > lastDigit ? '0' : '\0');
                 }
-            }
-            --digPos;
-            break;
-        }
-        case '.':
-            if (digPos != 0 || decimalWritten) {
+                if (ch != '\0') {
+                    out += ch;
+                    if (separatorAfter(digPos)) {
+                        out += ',';
+                    }
+                }
+                --digPos;
                 break;
             }
-            if (lastDigit < 0 || (decimalPos < digitCount && k < d.count)) {
-                out += '.';
-                decimalWritten = true;
-            }
-            break;
-        case ',':
-            break;
-        case '\'':
-        case '"':
-            while (src < len && format[src] != ch) {
-                out += format[src++];
-            }
-            if (src < len) {
-                ++src;
-            }
-            break;
-        case '\\':
-            if (src < len) {
-                out += format[src++];
-            }
-            break;
-        case 'E':
-        case 'e': {
-            bool positiveSign{false};
-            int minDigits{0};
-            if (scientific) {
-                if (src < len && format[src] == '0') {
-                    ++minDigits;
-                } else if (src + 1 < len && format[src] == '+' && format[src + 1] == '0') {
-                    positiveSign = true;
-                } else if (src + 1 < len && format[src] == '-' && format[src + 1] == '0') {
-                } else {
-                    out += ch;
+            case '.':
+                if (digPos != 0 || decimalWritten) {
                     break;
                 }
-                while (++src < len && format[src] == '0') {
-                    ++minDigits;
+                if (lastDigit < 0 || (decimalPos < digitCount && k < d.count)) {
+                    out += '.';
+                    decimalWritten = true;
                 }
-                minDigits = std::min(minDigits, 10);
-                const int exponent = d.count == 0 ? 0 : d.scale - decimalPos;
-                AppendExponent(out, exponent, ch, minDigits, positiveSign);
-                scientific = false;
-            } else {
-                out += ch;
-                if (src < len && (format[src] == '+' || format[src] == '-')) {
+                break;
+            case ',':
+                break;
+            case '\'':
+            case '"':
+                while (src < len && format[src] != ch) {
                     out += format[src++];
                 }
-                while (src < len && format[src] == '0') {
+                if (src < len) {
+                    ++src;
+                }
+                break;
+            case '\\':
+                if (src < len) {
                     out += format[src++];
                 }
+                break;
+            case 'E':
+            case 'e': {
+                bool positiveSign{false};
+                int minDigits{0};
+                if (scientific) {
+                    if (src < len && format[src] == '0') {
+                        ++minDigits;
+                    } else if (src + 1 < len && format[src] == '+' && format[src + 1] == '0') {
+                        positiveSign = true;
+                    } else if (src + 1 < len && format[src] == '-' && format[src + 1] == '0') {
+                    } else {
+                        out += ch;
+                        break;
+                    }
+                    while (++src < len && format[src] == '0') {
+                        ++minDigits;
+                    }
+                    minDigits = std::min(minDigits, 10);
+                    const int exponent = d.count == 0 ? 0 : d.scale - decimalPos;
+                    AppendExponent(out, exponent, ch, minDigits, positiveSign);
+                    scientific = false;
+                } else {
+                    out += ch;
+                    if (src < len && (format[src] == '+' || format[src] == '-')) {
+                        out += format[src++];
+                    }
+                    while (src < len && format[src] == '0') {
+                        out += format[src++];
+                    }
+                }
+                break;
             }
-            break;
-        }
-        default:
-            out += ch;
-            break;
+            default:
+                out += ch;
+                break;
         }
     }
 }

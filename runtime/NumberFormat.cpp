@@ -1,11 +1,11 @@
 #include "runtime/NumberFormat.h"
 
-#include "runtime/NumberDigits.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "runtime/NumberDigits.h"
 
 namespace runtime {
 namespace {
@@ -166,81 +166,81 @@ bool ParseStandard(std::string_view format, char& letter, int& precision) {
 // Standard formats shared by integers and floating point. Returns false for a letter that is not one.
 bool AppendStandard(std::string& out, Digits d, char letter, int precision, int defaultMaxDigits) {
     switch (letter) {
-    case 'G':
-    case 'g':
-    case 'R':
-    case 'r':
-        if (precision > 0 && letter != 'R' && letter != 'r') {
-            RoundNumber(d, precision);
-            AppendGeneral(out, d, precision, letter == 'g' ? 'e' : 'E');
-        } else {
-            AppendGeneral(out, d, std::max(d.count, defaultMaxDigits), letter == 'g' || letter == 'r' ? 'e' : 'E');
-        }
-        return true;
-    case 'F':
-    case 'f':
-    case 'N':
-    case 'n': {
-        if (precision < 0) {
-            precision = 2;
-        }
-        RoundNumber(d, d.scale + precision);
-        if (d.negative) {
-            out += '-';
-        }
-        AppendFixed(out, d, precision, letter == 'N' || letter == 'n');
-        return true;
-    }
-    case 'P':
-    case 'p': {
-        if (precision < 0) {
-            precision = 2;
-        }
-        if (d.count != 0) {
-            d.scale += 2;
-        }
-        RoundNumber(d, d.scale + precision);
-        if (d.negative) {
-            out += '-';
-        }
-        AppendFixed(out, d, precision, true);
-        out += '%';
-        return true;
-    }
-    case 'C':
-    case 'c': {
-        if (precision < 0) {
-            precision = 2;
-        }
-        RoundNumber(d, d.scale + precision);
-        if (d.negative) {
-            out += '-';
-        }
-        out += '$';
-        AppendFixed(out, d, precision, true);
-        return true;
-    }
-    case 'E':
-    case 'e': {
-        if (precision < 0) {
-            precision = 6;
-        }
-        RoundNumber(d, precision + 1);
-        if (d.negative) {
-            out += '-';
-        }
-        out += d.count > 0 ? d.digits[0] : '0';
-        if (precision > 0) {
-            out += '.';
-            for (int i = 1; i <= precision; ++i) {
-                out += d.count > i ? d.digits[i] : '0';
+        case 'G':
+        case 'g':
+        case 'R':
+        case 'r':
+            if (precision > 0 && letter != 'R' && letter != 'r') {
+                RoundNumber(d, precision);
+                AppendGeneral(out, d, precision, letter == 'g' ? 'e' : 'E');
+            } else {
+                AppendGeneral(out, d, std::max(d.count, defaultMaxDigits), letter == 'g' || letter == 'r' ? 'e' : 'E');
             }
+            return true;
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n': {
+            if (precision < 0) {
+                precision = 2;
+            }
+            RoundNumber(d, d.scale + precision);
+            if (d.negative) {
+                out += '-';
+            }
+            AppendFixed(out, d, precision, letter == 'N' || letter == 'n');
+            return true;
         }
-        AppendExponent(out, d.count == 0 ? 0 : d.scale - 1, letter, 3, true);
-        return true;
-    }
-    default:
-        return false;
+        case 'P':
+        case 'p': {
+            if (precision < 0) {
+                precision = 2;
+            }
+            if (d.count != 0) {
+                d.scale += 2;
+            }
+            RoundNumber(d, d.scale + precision);
+            if (d.negative) {
+                out += '-';
+            }
+            AppendFixed(out, d, precision, true);
+            out += '%';
+            return true;
+        }
+        case 'C':
+        case 'c': {
+            if (precision < 0) {
+                precision = 2;
+            }
+            RoundNumber(d, d.scale + precision);
+            if (d.negative) {
+                out += '-';
+            }
+            out += '$';
+            AppendFixed(out, d, precision, true);
+            return true;
+        }
+        case 'E':
+        case 'e': {
+            if (precision < 0) {
+                precision = 6;
+            }
+            RoundNumber(d, precision + 1);
+            if (d.negative) {
+                out += '-';
+            }
+            out += d.count > 0 ? d.digits[0] : '0';
+            if (precision > 0) {
+                out += '.';
+                for (int i = 1; i <= precision; ++i) {
+                    out += d.count > i ? d.digits[i] : '0';
+                }
+            }
+            AppendExponent(out, d.count == 0 ? 0 : d.scale - 1, letter, 3, true);
+            return true;
+        }
+        default:
+            return false;
     }
 }
 

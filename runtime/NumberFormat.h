@@ -4,8 +4,8 @@
 //
 // Default text (no format, "G", "R"): the shortest decimal that reads back as the same value, in the precision
 // of the value's own type, so 0.1f gives "0.1" and 0.1 gives "0.1" as well. Scientific notation ("1E-05",
-// "1.2345679E+08") is used when the decimal exponent is -5 or less (below 0.0001), or when the number has more integer digits
-// than max(its shortest digit count, 15 for double / 7 for float). -0.0 gives "-0", NaN "NaN", infinities
+// "1.2345679E+08") is used when the decimal exponent is -5 or less (below 0.0001), or when the number has more integer
+// digits than max(its shortest digit count, 15 for double / 7 for float). -0.0 gives "-0", NaN "NaN", infinities
 // "Infinity" and "-Infinity".
 //
 // Formatted numbers (standard "N2", "F1", "D2", "P0", "E3", "X4", "C", "G5" and custom "#0.0", "0.00",
@@ -46,8 +46,8 @@ void AppendNumber(std::string& out, T value, std::string_view format = {}) {
     using U = std::make_unsigned_t<T>;
     const bool negative = value < 0;
     const auto bits = static_cast<U>(value);
-    const std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(static_cast<U>(U{0} - bits))
-                                             : static_cast<std::uint64_t>(bits);
+    const std::uint64_t magnitude =
+        negative ? static_cast<std::uint64_t>(static_cast<U>(U{0} - bits)) : static_cast<std::uint64_t>(bits);
     detail::AppendInteger(out, magnitude, negative, static_cast<std::uint64_t>(bits), format);
 }
 inline void AppendNumber(std::string& out, double value, std::string_view format = {}) {
@@ -71,8 +71,8 @@ std::string ToString(T value) {
 
 // value.ToString(format), e.g. ToString(1234.567, "N2") == "1,234.57".
 template <class T>
-    requires(FormattableInteger<T> || std::same_as<T, float> || std::same_as<T, double>)
-std::string ToString(T value, std::string_view format) {
+requires(FormattableInteger<T> || std::same_as<T, float> || std::same_as<T, double>) std::string
+    ToString(T value, std::string_view format) {
     std::string out;
     AppendNumber(out, value, format);
     return out;

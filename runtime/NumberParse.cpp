@@ -181,12 +181,8 @@ bool TryFrom(Result<T> parsed, T& result) {
 
 Result<std::int32_t> ParseInt32(std::string_view text) { return ParseIntegerText<std::int32_t>(text, "Int32"); }
 Result<std::int64_t> ParseInt64(std::string_view text) { return ParseIntegerText<std::int64_t>(text, "Int64"); }
-Result<std::uint32_t> ParseUInt32(std::string_view text) {
-    return ParseIntegerText<std::uint32_t>(text, "UInt32");
-}
-Result<std::uint64_t> ParseUInt64(std::string_view text) {
-    return ParseIntegerText<std::uint64_t>(text, "UInt64");
-}
+Result<std::uint32_t> ParseUInt32(std::string_view text) { return ParseIntegerText<std::uint32_t>(text, "UInt32"); }
+Result<std::uint64_t> ParseUInt64(std::string_view text) { return ParseIntegerText<std::uint64_t>(text, "UInt64"); }
 Result<float> ParseFloat(std::string_view text) { return ParseFloatingText<float>(text); }
 Result<double> ParseDouble(std::string_view text) { return ParseFloatingText<double>(text); }
 

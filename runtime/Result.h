@@ -42,13 +42,13 @@ class [[nodiscard]] Result {
 public:
     using value_type = T;
 
-    Result(const T& value) : state_{std::in_place_index<0>, value} {}  // NOLINT(google-explicit-constructor)
+    Result(const T& value) : state_{std::in_place_index<0>, value} {}        // NOLINT(google-explicit-constructor)
     Result(T&& value) : state_{std::in_place_index<0>, std::move(value)} {}  // NOLINT(google-explicit-constructor)
     template <class U>
-        requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, Error> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, Result>)
-    Result(U&& value) : state_{std::in_place_index<0>, T(std::forward<U>(value))} {}  // NOLINT
+    requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
+             !std::is_same_v<std::remove_cvref_t<U>, Error> && !std::is_same_v<std::remove_cvref_t<U>, Result>)
+        Result(U&& value)
+        : state_{std::in_place_index<0>, T(std::forward<U>(value))} {}         // NOLINT
     Result(Error error) : state_{std::in_place_index<1>, std::move(error)} {}  // NOLINT(google-explicit-constructor)
 
     [[nodiscard]] bool has_value() const noexcept { return state_.index() == 0; }

@@ -244,8 +244,7 @@ std::string ToLowerInvariant(std::string_view text) {
 
 bool IsWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 bool IsNullOrEmpty(std::string_view text) { return text.empty(); }
@@ -305,14 +304,13 @@ std::vector<std::string> SplitAny(std::string_view text, std::string_view separa
     }
 }
 
-void SplitViews(std::string_view text, char separator, std::vector<std::string_view>& out,
-                StringSplitOptions options) {
+void SplitViews(std::string_view text, char separator, std::vector<std::string_view>& out, StringSplitOptions options) {
     out.clear();
     std::size_t start{0};
     for (;;) {
         const std::size_t found = text.find(separator, start);
-        std::string_view part = text.substr(start, found == std::string_view::npos ? text.size() - start
-                                                                                      : found - start);
+        std::string_view part =
+            text.substr(start, found == std::string_view::npos ? text.size() - start : found - start);
         if (HasOption(options, StringSplitOptions::TrimEntries)) {
             part = TrimView(part);
         }

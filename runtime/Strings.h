@@ -46,8 +46,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 int CompareOrdinal(std::string_view a, std::string_view b);
 int CompareOrdinalIgnoreCase(std::string_view a, std::string_view b);
 
-bool StartsWith(std::string_view text, std::string_view value,
-                StringComparison comparison = StringComparison::Ordinal);
+bool StartsWith(std::string_view text, std::string_view value, StringComparison comparison = StringComparison::Ordinal);
 bool EndsWith(std::string_view text, std::string_view value, StringComparison comparison = StringComparison::Ordinal);
 bool Contains(std::string_view text, std::string_view value, StringComparison comparison = StringComparison::Ordinal);
 bool Contains(std::string_view text, char value);

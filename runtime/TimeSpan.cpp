@@ -26,8 +26,8 @@ TimeSpan Interval(double value, std::int64_t scale) {
 
 void AppendCustom(std::string& out, std::int64_t ticks, std::string_view format) {
     // The magnitude of the smallest value is one tick past the int64 range; unsigned arithmetic covers it.
-    const std::uint64_t magnitude =
-        ticks < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(ticks) : static_cast<std::uint64_t>(ticks);
+    const std::uint64_t magnitude = ticks < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(ticks)
+                                              : static_cast<std::uint64_t>(ticks);
     const auto perDay = static_cast<std::uint64_t>(TimeSpan::TicksPerDay);
     const std::uint64_t days = magnitude / perDay;
     const std::uint64_t time = magnitude % perDay;
@@ -44,38 +44,38 @@ void AppendCustom(std::string& out, std::int64_t ticks, std::string_view format)
         const char ch = format[pos];
         const int count = RepeatCount(format, pos);
         switch (ch) {
-        case 'd':
-            AppendPadded(out, days, count > 8 ? 8 : count);
-            pos += static_cast<std::size_t>(count);
-            break;
-        case 'h':
-            AppendPadded(out, hours, count >= 2 ? 2 : 1);
-            pos += static_cast<std::size_t>(count);
-            break;
-        case 'm':
-            AppendPadded(out, minutes, count >= 2 ? 2 : 1);
-            pos += static_cast<std::size_t>(count);
-            break;
-        case 's':
-            AppendPadded(out, seconds, count >= 2 ? 2 : 1);
-            pos += static_cast<std::size_t>(count);
-            break;
-        case 'f':
-        case 'F': {
-            const int digits = count > 7 ? 7 : count;
-            AppendFraction(out, fraction, digits, ch == 'F');
-            pos += static_cast<std::size_t>(count);
-            break;
-        }
-        case '\'':
-        case '"':
-        case '\\':
-            pos = AppendLiteral(out, format, pos);
-            break;
-        default:
-            out += ch;
-            ++pos;
-            break;
+            case 'd':
+                AppendPadded(out, days, count > 8 ? 8 : count);
+                pos += static_cast<std::size_t>(count);
+                break;
+            case 'h':
+                AppendPadded(out, hours, count >= 2 ? 2 : 1);
+                pos += static_cast<std::size_t>(count);
+                break;
+            case 'm':
+                AppendPadded(out, minutes, count >= 2 ? 2 : 1);
+                pos += static_cast<std::size_t>(count);
+                break;
+            case 's':
+                AppendPadded(out, seconds, count >= 2 ? 2 : 1);
+                pos += static_cast<std::size_t>(count);
+                break;
+            case 'f':
+            case 'F': {
+                const int digits = count > 7 ? 7 : count;
+                AppendFraction(out, fraction, digits, ch == 'F');
+                pos += static_cast<std::size_t>(count);
+                break;
+            }
+            case '\'':
+            case '"':
+            case '\\':
+                pos = AppendLiteral(out, format, pos);
+                break;
+            default:
+                out += ch;
+                ++pos;
+                break;
         }
     }
 }

@@ -53,9 +53,7 @@ public:
     [[nodiscard]] constexpr int Hours() const { return static_cast<int>(ticks_ / TicksPerHour % 24); }
     [[nodiscard]] constexpr int Minutes() const { return static_cast<int>(ticks_ / TicksPerMinute % 60); }
     [[nodiscard]] constexpr int Seconds() const { return static_cast<int>(ticks_ / TicksPerSecond % 60); }
-    [[nodiscard]] constexpr int Milliseconds() const {
-        return static_cast<int>(ticks_ / TicksPerMillisecond % 1000);
-    }
+    [[nodiscard]] constexpr int Milliseconds() const { return static_cast<int>(ticks_ / TicksPerMillisecond % 1000); }
     [[nodiscard]] double TotalDays() const { return static_cast<double>(ticks_) / TicksPerDay; }
     [[nodiscard]] double TotalHours() const { return static_cast<double>(ticks_) / TicksPerHour; }
     [[nodiscard]] double TotalMinutes() const { return static_cast<double>(ticks_) / TicksPerMinute; }

@@ -62,8 +62,10 @@ runtime::Result<void> QrCodeImage::WritePng(std::string_view text, const std::fi
                                             int pixelsPerModule) {
     ZXing::BitMatrix modules;
     try {
-        modules = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(0).setEccLevel(4).encode(
-            std::string{text}, 0, 0);
+        modules = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                      .setMargin(0)
+                      .setEccLevel(4)
+                      .encode(std::string{text}, 0, 0);
     } catch (const std::exception& e) {
         return runtime::Error{std::string{"cannot encode the QR code: "} + e.what()};
     }

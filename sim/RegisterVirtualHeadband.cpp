@@ -8,10 +8,9 @@ namespace sim {
 
 void RegisterVirtualHeadband(platform::DesktopJavaBridge& bridge, const std::shared_ptr<VirtualHeadband>& headband) {
     std::shared_ptr<WorldAccess> access{headband->access()};
-    bridge.RegisterClass(std::string{platform::VessaPluginClass::kClassName},
-                         [access]() -> std::shared_ptr<platform::JavaClass> {
-                             return std::make_shared<VirtualHeadbandClass>(access);
-                         });
+    bridge.RegisterClass(
+        std::string{platform::VessaPluginClass::kClassName},
+        [access]() -> std::shared_ptr<platform::JavaClass> { return std::make_shared<VirtualHeadbandClass>(access); });
 }
 
 }  // namespace sim

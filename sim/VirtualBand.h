@@ -47,7 +47,7 @@ public:
 
     // Link state, changed by the world.
     LinkState state{LinkState::Idle};
-    std::uint64_t epoch{0};  // changes with every connection attempt and end
+    std::uint64_t epoch{0};   // changes with every connection attempt and end
     double nextTickDue{0.0};  // when the running connection's next tick is due
     int connectionType{0};
     std::string connectedAs{};  // the text the app connected with

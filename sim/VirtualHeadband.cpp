@@ -43,17 +43,11 @@ VirtualHeadband::~VirtualHeadband() {
     thread_.reset();
 }
 
-std::shared_ptr<platform::VessaPlugin> VirtualHeadband::plugin() {
-    return plugin_;
-}
+std::shared_ptr<platform::VessaPlugin> VirtualHeadband::plugin() { return plugin_; }
 
-void VirtualHeadband::Pump(double nowSeconds) {
-    thread_->Pump(nowSeconds);
-}
+void VirtualHeadband::Pump(double nowSeconds) { thread_->Pump(nowSeconds); }
 
-void VirtualHeadband::Post(std::function<void(VirtualWorld&)> change) {
-    access_->Post(std::move(change));
-}
+void VirtualHeadband::Post(std::function<void(VirtualWorld&)> change) { access_->Post(std::move(change)); }
 
 runtime::Result<Scenario> VirtualHeadband::DefaultScenario() const {
     return ScenarioParser::LoadFile(options_.assetsFolder / "scenarios" / kDefaultScenarioFile);

@@ -12,13 +12,9 @@ namespace sim {
 
 namespace {
 
-void Info(const std::string& text) {
-    engine::Log::Info("Virtual headband: " + text);
-}
+void Info(const std::string& text) { engine::Log::Info("Virtual headband: " + text); }
 
-void Warn(const std::string& text) {
-    engine::Log::Warning("Virtual headband: " + text);
-}
+void Warn(const std::string& text) { engine::Log::Warning("Virtual headband: " + text); }
 
 }  // namespace
 
@@ -51,8 +47,8 @@ void VirtualWorld::LoadScenario(Scenario scenario) {
         thread_.PostAt(start + event.atSeconds, [this, generation, event] { ApplyEvent(generation, event); });
     }
     Publish();
-    Info("scenario \"" + scenario_.name + "\" from " + scenario_.file + " with " +
-         std::to_string(bands_.size()) + " devices");
+    Info("scenario \"" + scenario_.name + "\" from " + scenario_.file + " with " + std::to_string(bands_.size()) +
+         " devices");
 }
 
 void VirtualWorld::ApplyEvent(std::uint64_t generation, const TimelineEvent& event) {
@@ -103,7 +99,7 @@ void VirtualWorld::SetInRange(const std::string& address, bool inRange) {
 }
 
 void VirtualWorld::SetContact(const std::string& address, const std::array<bool, kChannelCount>& contact) {
-    if (VirtualBand* band{Find(address)}) {
+    if (VirtualBand * band{Find(address)}) {
         band->settings().contact = contact;
     } else {
         Warn("no device " + address + " in the scenario");
@@ -111,7 +107,7 @@ void VirtualWorld::SetContact(const std::string& address, const std::array<bool,
 }
 
 void VirtualWorld::SetImpedance(const std::string& address, const std::array<double, kChannelCount>& ohms) {
-    if (VirtualBand* band{Find(address)}) {
+    if (VirtualBand * band{Find(address)}) {
         band->settings().impedanceOhms = ohms;
     } else {
         Warn("no device " + address + " in the scenario");
@@ -119,7 +115,7 @@ void VirtualWorld::SetImpedance(const std::string& address, const std::array<dou
 }
 
 void VirtualWorld::Drop(const std::string& address) {
-    if (VirtualBand* band{Find(address)}) {
+    if (VirtualBand * band{Find(address)}) {
         Break(*band, "dropped");
     } else {
         Warn("no device " + address + " in the scenario");
@@ -127,7 +123,7 @@ void VirtualWorld::Drop(const std::string& address) {
 }
 
 void VirtualWorld::SetUpsideDown(const std::string& address, bool upsideDown) {
-    if (VirtualBand* band{Find(address)}) {
+    if (VirtualBand * band{Find(address)}) {
         band->settings().upsideDown = upsideDown;
     } else {
         Warn("no device " + address + " in the scenario");
@@ -135,7 +131,7 @@ void VirtualWorld::SetUpsideDown(const std::string& address, bool upsideDown) {
 }
 
 void VirtualWorld::SetMind(const std::string& address, const MindState& mind) {
-    if (VirtualBand* band{Find(address)}) {
+    if (VirtualBand * band{Find(address)}) {
         band->settings().mind = mind;
     } else {
         Warn("no device " + address + " in the scenario");

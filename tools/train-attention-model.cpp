@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
         }
         const std::optional<std::uint32_t> number{ParseCount(value)};
         if (!number || (argument == "--seconds" && *number == 0)) {
-            return Usage(std::string{argument} + " needs a whole number" +
-                         (argument == "--seconds" ? " above 0" : "") + ", not \"" + std::string{value} + "\"");
+            return Usage(std::string{argument} + " needs a whole number" + (argument == "--seconds" ? " above 0" : "") +
+                         ", not \"" + std::string{value} + "\"");
         }
         if (argument == "--seed") {
             options.seed = *number;

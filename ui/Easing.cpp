@@ -18,38 +18,70 @@ float Run(const E& easing, float p) {
 float Standard(EaseType ease, float p) {
     using E = tweeny::easing;
     switch (ease) {
-        case EaseType::Linear: return Run(E::linear, p);
-        case EaseType::EaseInQuad: return Run(E::quadraticIn, p);
-        case EaseType::EaseOutQuad: return Run(E::quadraticOut, p);
-        case EaseType::EaseInOutQuad: return Run(E::quadraticInOut, p);
-        case EaseType::EaseInCubic: return Run(E::cubicIn, p);
-        case EaseType::EaseOutCubic: return Run(E::cubicOut, p);
-        case EaseType::EaseInOutCubic: return Run(E::cubicInOut, p);
-        case EaseType::EaseInQuart: return Run(E::quarticIn, p);
-        case EaseType::EaseOutQuart: return Run(E::quarticOut, p);
-        case EaseType::EaseInOutQuart: return Run(E::quarticInOut, p);
-        case EaseType::EaseInQuint: return Run(E::quinticIn, p);
-        case EaseType::EaseOutQuint: return Run(E::quinticOut, p);
-        case EaseType::EaseInOutQuint: return Run(E::quinticInOut, p);
-        case EaseType::EaseInSine: return Run(E::sinusoidalIn, p);
-        case EaseType::EaseOutSine: return Run(E::sinusoidalOut, p);
-        case EaseType::EaseInOutSine: return Run(E::sinusoidalInOut, p);
-        case EaseType::EaseInExpo: return Run(E::exponentialIn, p);
-        case EaseType::EaseOutExpo: return Run(E::exponentialOut, p);
-        case EaseType::EaseInOutExpo: return Run(E::exponentialInOut, p);
-        case EaseType::EaseInCirc: return Run(E::circularIn, p);
-        case EaseType::EaseOutCirc: return Run(E::circularOut, p);
-        case EaseType::EaseInOutCirc: return Run(E::circularInOut, p);
-        case EaseType::EaseInBounce: return Run(E::bounceIn, p);
-        case EaseType::EaseOutBounce: return Run(E::bounceOut, p);
-        case EaseType::EaseInOutBounce: return Run(E::bounceInOut, p);
-        case EaseType::EaseInBack: return Run(E::backIn, p);
-        case EaseType::EaseOutBack: return Run(E::backOut, p);
-        case EaseType::EaseInOutBack: return Run(E::backInOut, p);
-        case EaseType::EaseInElastic: return Run(E::elasticIn, p);
-        case EaseType::EaseOutElastic: return Run(E::elasticOut, p);
-        case EaseType::EaseInOutElastic: return Run(E::elasticInOut, p);
-        default: return p;
+        case EaseType::Linear:
+            return Run(E::linear, p);
+        case EaseType::EaseInQuad:
+            return Run(E::quadraticIn, p);
+        case EaseType::EaseOutQuad:
+            return Run(E::quadraticOut, p);
+        case EaseType::EaseInOutQuad:
+            return Run(E::quadraticInOut, p);
+        case EaseType::EaseInCubic:
+            return Run(E::cubicIn, p);
+        case EaseType::EaseOutCubic:
+            return Run(E::cubicOut, p);
+        case EaseType::EaseInOutCubic:
+            return Run(E::cubicInOut, p);
+        case EaseType::EaseInQuart:
+            return Run(E::quarticIn, p);
+        case EaseType::EaseOutQuart:
+            return Run(E::quarticOut, p);
+        case EaseType::EaseInOutQuart:
+            return Run(E::quarticInOut, p);
+        case EaseType::EaseInQuint:
+            return Run(E::quinticIn, p);
+        case EaseType::EaseOutQuint:
+            return Run(E::quinticOut, p);
+        case EaseType::EaseInOutQuint:
+            return Run(E::quinticInOut, p);
+        case EaseType::EaseInSine:
+            return Run(E::sinusoidalIn, p);
+        case EaseType::EaseOutSine:
+            return Run(E::sinusoidalOut, p);
+        case EaseType::EaseInOutSine:
+            return Run(E::sinusoidalInOut, p);
+        case EaseType::EaseInExpo:
+            return Run(E::exponentialIn, p);
+        case EaseType::EaseOutExpo:
+            return Run(E::exponentialOut, p);
+        case EaseType::EaseInOutExpo:
+            return Run(E::exponentialInOut, p);
+        case EaseType::EaseInCirc:
+            return Run(E::circularIn, p);
+        case EaseType::EaseOutCirc:
+            return Run(E::circularOut, p);
+        case EaseType::EaseInOutCirc:
+            return Run(E::circularInOut, p);
+        case EaseType::EaseInBounce:
+            return Run(E::bounceIn, p);
+        case EaseType::EaseOutBounce:
+            return Run(E::bounceOut, p);
+        case EaseType::EaseInOutBounce:
+            return Run(E::bounceInOut, p);
+        case EaseType::EaseInBack:
+            return Run(E::backIn, p);
+        case EaseType::EaseOutBack:
+            return Run(E::backOut, p);
+        case EaseType::EaseInOutBack:
+            return Run(E::backInOut, p);
+        case EaseType::EaseInElastic:
+            return Run(E::elasticIn, p);
+        case EaseType::EaseOutElastic:
+            return Run(E::elasticOut, p);
+        case EaseType::EaseInOutElastic:
+            return Run(E::elasticInOut, p);
+        default:
+            return p;
     }
 }
 
@@ -73,11 +105,16 @@ float Easing::Punch(float p) {
 float Easing::Evaluate(EaseType ease, float p) {
     p = std::clamp(p, 0.0F, 1.0F);
     switch (ease) {
-        case EaseType::EaseSpring: return Spring(p);
-        case EaseType::EaseShake: return Shake(p);
-        case EaseType::Punch: return Punch(p);
-        case EaseType::AnimationCurve: return p;
-        default: break;
+        case EaseType::EaseSpring:
+            return Spring(p);
+        case EaseType::EaseShake:
+            return Shake(p);
+        case EaseType::Punch:
+            return Punch(p);
+        case EaseType::AnimationCurve:
+            return p;
+        default:
+            break;
     }
     if (p <= 0.0F) {
         return 0.0F;

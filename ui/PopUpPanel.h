@@ -91,8 +91,8 @@ private:
     void Grow(int messageAdjustedHeight);
     // The common part of the forms with answer buttons: message (grown by the height when above 0), picture, no
     // close button, and the one- or two-button row in place of the empty row.
-    void ShowAnswerForm(const engine::Sprite& sprite, std::string_view message, int messageAdjustedHeight,
-                        bool allCaps, bool twoButtons);
+    void ShowAnswerForm(const engine::Sprite& sprite, std::string_view message, int messageAdjustedHeight, bool allCaps,
+                        bool twoButtons);
     void AddOkHandlers(engine::Button* button, Callback okCallback, bool hideAfter);
     void AddNoHandlers(Callback cancelCallback);
     void Refresh();

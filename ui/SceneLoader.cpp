@@ -21,8 +21,10 @@ SceneLoader* SceneLoader::instance() { return Instance::instance(); }
 
 std::string_view SceneLoader::SceneName(SCENE scene) {
     switch (scene) {
-        case SCENE::Splash: return "Splash";
-        case SCENE::None: break;
+        case SCENE::Splash:
+            return "Splash";
+        case SCENE::None:
+            break;
     }
     return {};
 }

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/core/WeakRef.h"
-#include "engine/core/GameObject.h"
 
 // A view of pages of which one shows at a time: the page objects are scene data, the shown one is active and the
 // others hidden. Asking for a page outside the list changes nothing. Main thread only.

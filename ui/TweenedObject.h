@@ -3,7 +3,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/core/WeakRef.h"
-
 #include "ui/TweenController.h"
 
 // Shows and hides its own object with the TweenController beside it: showing enables the object and plays the

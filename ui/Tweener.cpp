@@ -70,8 +70,8 @@ float Tweener::Ease(const TweenOptions& options, float p) {
 }
 
 engine::TaskHandle Tweener::Move(engine::RectTransform& target, engine::Vector2 to, TweenOptions options) {
-    return UITaskHost::Run(RunTween<engine::RectTransform, engine::Vector2>(&target, &GetPosition, &SetPosition, to,
-                                                                            std::move(options)));
+    return UITaskHost::Run(
+        RunTween<engine::RectTransform, engine::Vector2>(&target, &GetPosition, &SetPosition, to, std::move(options)));
 }
 
 engine::TaskHandle Tweener::Scale(engine::RectTransform& target, engine::Vector3 to, TweenOptions options) {

@@ -15,7 +15,6 @@
 #include "engine/render/Vector3.h"
 #include "ui/AnimationCurve.h"
 
-
 // An animated panel: it plays its appear transitions whenever its object becomes enabled, and when asked to hide
 // through its own SetActive(false) it plays its disappear transitions and only then disables the object. Code
 // that wants the animation calls SetActive here instead of on the object. The pose it animates from and to (the

@@ -22,7 +22,8 @@ std::string Reason(const std::string& what, const std::filesystem::path& path, i
 }  // namespace
 
 runtime::Result<void> AtomicFile::Write(const std::filesystem::path& target, std::string_view contents) {
-    return Write(target, std::span<const std::byte>{reinterpret_cast<const std::byte*>(contents.data()), contents.size()});
+    return Write(target,
+                 std::span<const std::byte>{reinterpret_cast<const std::byte*>(contents.data()), contents.size()});
 }
 
 runtime::Result<void> AtomicFile::Write(const std::filesystem::path& target, std::span<const std::byte> contents) {

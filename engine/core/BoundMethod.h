@@ -25,8 +25,7 @@ private:
 };
 
 template <class T, class Method>
-    requires std::is_member_function_pointer_v<Method>
-BoundMethod<T, Method> Bind(T* object, Method method) {
+requires std::is_member_function_pointer_v<Method> BoundMethod<T, Method> Bind(T* object, Method method) {
     return BoundMethod<T, Method>{object, method};
 }
 

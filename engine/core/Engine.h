@@ -3,10 +3,10 @@
 #include <any>
 #include <cstdint>
 #include <exception>
-#include <string_view>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 

@@ -138,7 +138,8 @@ void Engine::DestroyComponentNow(Component& component) {
 
 void Engine::QueueDestroy(Object& object, double delaySeconds) {
     object.pendingDestroy_ = true;
-    destroyQueue_.push_back(DestroyRequest{WeakRef<Object>{&object}, object.instanceId(), time_.frameTime() + delaySeconds});
+    destroyQueue_.push_back(
+        DestroyRequest{WeakRef<Object>{&object}, object.instanceId(), time_.frameTime() + delaySeconds});
 }
 
 void Engine::FlushDestroyQueue() {

@@ -38,9 +38,8 @@ void Engine::Reparent(GameObject& object, GameObject* parent, int index) {
     }
     Scene* scene = parent != nullptr ? parent->scene_ : object.scene_;
     auto& siblings = parent != nullptr ? parent->children_ : scene->roots_;
-    const auto position = (index < 0 || index > static_cast<int>(siblings.size()))
-                              ? siblings.end()
-                              : siblings.begin() + index;
+    const auto position =
+        (index < 0 || index > static_cast<int>(siblings.size())) ? siblings.end() : siblings.begin() + index;
     siblings.insert(position, std::move(owned));
     object.parent_ = parent;
     WalkTree(object, [&](GameObject& o) { o.scene_ = scene; });

@@ -46,8 +46,7 @@ public:
     Event& operator=(const Event&) = delete;
 
     template <class F>
-        requires std::invocable<F&, Args&...>
-    EventToken Add(F&& listener) {
+    requires std::invocable<F&, Args&...> EventToken Add(F&& listener) {
         EventToken token{detail::NextEventTokenId()};
         auto entry = std::make_unique<Entry>();
         entry->token = token;
@@ -59,7 +58,7 @@ public:
 
     // Removes the last listener equal to `listener`; false when there is none.
     template <class F>
-        requires std::equality_comparable<std::decay_t<F>>
+    requires std::equality_comparable<std::decay_t<F>>
     bool Remove(const F& listener) {
         using Stored = std::decay_t<F>;
         for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {

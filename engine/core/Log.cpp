@@ -106,7 +106,8 @@ bool CaptureLogSink::HasFragment(std::string_view fragment) const {
 
 int CaptureLogSink::Count(std::string_view line) const {
     std::lock_guard lock{mutex_};
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.line == line; }));
+    return static_cast<int>(
+        std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.line == line; }));
 }
 
 void CaptureLogSink::Clear() {

@@ -22,9 +22,7 @@ std::uint64_t CurrentEngineGeneration();
 template <class T>
 class PersistentSingleton {
 public:
-    static T* instance() {
-        return generation_ == detail::CurrentEngineGeneration() ? instance_.get() : nullptr;
-    }
+    static T* instance() { return generation_ == detail::CurrentEngineGeneration() ? instance_.get() : nullptr; }
     static bool Claim(T* self) {
         T* current = instance();
         if (current != nullptr && current != self) {
@@ -57,9 +55,7 @@ private:
 template <class T>
 class Singleton {
 public:
-    static T* instance() {
-        return generation_ == detail::CurrentEngineGeneration() ? instance_.get() : nullptr;
-    }
+    static T* instance() { return generation_ == detail::CurrentEngineGeneration() ? instance_.get() : nullptr; }
     static void Set(T* self) {
         instance_ = self;
         generation_ = detail::CurrentEngineGeneration();

@@ -26,7 +26,9 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
     return Scenes().UnloadSceneAsync(name);
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) { return Scenes().UnloadSceneAsync(scene); }
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
+    return Scenes().UnloadSceneAsync(scene);
+}
 
 Scene& SceneManager::GetActiveScene() { return Scenes().activeScene(); }
 

@@ -41,7 +41,9 @@ void TaskHandle::Stop() {
 
 namespace detail {
 
-void SuspendOn(TaskRecord& record, WaitKind kind, double seconds) { record.scheduler->SuspendOn(record, kind, seconds); }
+void SuspendOn(TaskRecord& record, WaitKind kind, double seconds) {
+    record.scheduler->SuspendOn(record, kind, seconds);
+}
 
 void SuspendOnCondition(TaskRecord& record, bool (*condition)(void*), void* context, bool resumeWhen) {
     record.wait = WaitKind::Condition;

@@ -11,7 +11,16 @@ class TaskScheduler;
 
 namespace detail {
 
-enum class WaitKind : std::uint8_t { None, NextFrame, EndOfFrame, FixedStep, Seconds, RealtimeSeconds, Condition, Join };
+enum class WaitKind : std::uint8_t {
+    None,
+    NextFrame,
+    EndOfFrame,
+    FixedStep,
+    Seconds,
+    RealtimeSeconds,
+    Condition,
+    Join
+};
 
 // The scheduler's record of one running task (a chain of nested coroutines). Every wait writes its condition here,
 // so resuming needs no allocation. Owned by the scheduler and by the task's handles.

@@ -75,11 +75,10 @@ private:
 template <class Predicate>
 class UntilWait {
 public:
-    explicit UntilWait(Predicate predicate, bool resumeWhen) : predicate_{std::move(predicate)}, resumeWhen_{resumeWhen} {}
+    explicit UntilWait(Predicate predicate, bool resumeWhen)
+        : predicate_{std::move(predicate)}, resumeWhen_{resumeWhen} {}
     bool await_ready() { return static_cast<bool>(predicate_()) == resumeWhen_; }
-    void await_suspend(Task::Handle h) {
-        detail::SuspendOnCondition(*h.promise().record, &Test, this, resumeWhen_);
-    }
+    void await_suspend(Task::Handle h) { detail::SuspendOnCondition(*h.promise().record, &Test, this, resumeWhen_); }
     void await_resume() const noexcept {}
 
 private:

@@ -18,9 +18,7 @@ void TimeKeeper::BeginFrame(double clockNow) {
     time_ += deltaTime_;
 }
 
-bool TimeKeeper::FixedStepDue() const {
-    return fixedDeltaTime_ > 0.0 && fixedTime_ + fixedDeltaTime_ <= time_ + 1e-9;
-}
+bool TimeKeeper::FixedStepDue() const { return fixedDeltaTime_ > 0.0 && fixedTime_ + fixedDeltaTime_ <= time_ + 1e-9; }
 
 void TimeKeeper::BeginFixedStep() {
     fixedTime_ += fixedDeltaTime_;

@@ -18,12 +18,12 @@ class WeakRef {
 
 public:
     WeakRef() = default;
-    WeakRef(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
-    WeakRef(T* object) { Assign(object); }  // NOLINT(google-explicit-constructor)
+    WeakRef(std::nullptr_t) {}               // NOLINT(google-explicit-constructor)
+    WeakRef(T* object) { Assign(object); }   // NOLINT(google-explicit-constructor)
     WeakRef(T& object) { Assign(&object); }  // NOLINT(google-explicit-constructor)
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    WeakRef(const WeakRef<U>& other) {  // NOLINT(google-explicit-constructor)
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+        WeakRef(const WeakRef<U>& other) {  // NOLINT(google-explicit-constructor)
         Assign(other.get());
     }
 

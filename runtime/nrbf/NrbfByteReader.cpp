@@ -46,7 +46,9 @@ bool IsValidDecimalText(std::string_view text) {
 
 }  // namespace
 
-void NrbfByteReader::Fail(std::size_t offset, std::string reason) { throw Failure{NrbfError{offset, std::move(reason)}}; }
+void NrbfByteReader::Fail(std::size_t offset, std::string reason) {
+    throw Failure{NrbfError{offset, std::move(reason)}};
+}
 
 void NrbfByteReader::Need(std::size_t count, std::string_view what) const {
     if (count > Remaining()) {

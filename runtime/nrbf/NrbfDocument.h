@@ -111,7 +111,7 @@ struct Value {
     };
     Kind kind{Kind::Null};
     std::uint32_t nullCount{0};
-    std::uint32_t object{0};  // index into NrbfDocument::objects
+    std::uint32_t object{0};   // index into NrbfDocument::objects
     bool viaReference{false};  // the object was reached through a MemberReference
     PrimitiveValue primitive;
 };
@@ -146,7 +146,7 @@ struct ObjectRecord {
     std::vector<std::int32_t> lowerBounds;
     MemberType elementType;
     std::int64_t elementCount{0};
-    std::vector<Value> elements;               // arrays of references; null runs stay compact
+    std::vector<Value> elements;                    // arrays of references; null runs stay compact
     std::vector<PrimitiveValue> primitiveElements;  // arrays of primitives
 };
 

@@ -76,8 +76,7 @@ private:
     [[noreturn]] static void RejectRecord(std::uint8_t code, std::size_t at, std::string_view where) {
         const auto type = static_cast<RecordType>(code);
         if (type == RecordType::ClassWithMembers || type == RecordType::SystemClassWithMembers) {
-            Fail(at, "class records without member types (record type " + std::to_string(code) +
-                         ") are not supported");
+            Fail(at, "class records without member types (record type " + std::to_string(code) + ") are not supported");
         }
         if (type == RecordType::MethodCall || type == RecordType::MethodReturn) {
             Fail(at, "remoting method records (record type " + std::to_string(code) + ") are not supported");
@@ -94,8 +93,7 @@ private:
         const std::size_t at = in_.Offset();
         const std::uint8_t first = in_.ReadByte("the header");
         if (first != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) {
-            Fail(at, "not an MS-NRBF stream: the first record is type " + std::to_string(first) +
-                         ", not the header");
+            Fail(at, "not an MS-NRBF stream: the first record is type " + std::to_string(first) + ", not the header");
         }
         const std::size_t rootAt = in_.Offset();
         doc_.rootId = in_.ReadInt32("the header's root id");
@@ -132,7 +130,8 @@ private:
     void RequireLibrary(std::int32_t id, std::size_t at, std::string_view what) {
         const IdEntry* entry = ids_.Find(id);
         if (entry == nullptr || entry->kind != IdEntry::Kind::Library) {
-            Fail(at, std::string{what} + " names library id " + std::to_string(id) + ", which is not defined before it");
+            Fail(at,
+                 std::string{what} + " names library id " + std::to_string(id) + ", which is not defined before it");
         }
     }
 
@@ -190,8 +189,8 @@ private:
             const std::int32_t metadataId = in_.ReadInt32("a metadata id");
             const auto it = classInfoById_.find(metadataId);
             if (it == classInfoById_.end()) {
-                Fail(metaAt, "the metadata id " + std::to_string(metadataId) +
-                                 " names no class record defined before it");
+                Fail(metaAt,
+                     "the metadata id " + std::to_string(metadataId) + " names no class record defined before it");
             }
             infoIndex = it->second;
         } else {
@@ -207,8 +206,8 @@ private:
         const ClassInfo& info = doc_.classes[infoIndex];
         const std::size_t count = info.memberTypes.size();
         if (count > in_.Remaining()) {
-            Fail(in_.Offset(), "class " + Quote(info.name) + " has " + std::to_string(count) +
-                                   " members but only " + std::to_string(in_.Remaining()) + " bytes are left");
+            Fail(in_.Offset(), "class " + Quote(info.name) + " has " + std::to_string(count) + " members but only " +
+                                   std::to_string(in_.Remaining()) + " bytes are left");
         }
         std::vector<Value> values;
         values.reserve(count);
@@ -226,8 +225,8 @@ private:
         const std::size_t countAt = in_.Offset();
         const std::int32_t count = in_.ReadInt32("a member count");
         if (count < 0 || static_cast<std::size_t>(count) > in_.Remaining()) {
-            Fail(countAt, "the member count " + std::to_string(count) + " of class " + Quote(info.name) +
-                              " is past the end");
+            Fail(countAt,
+                 "the member count " + std::to_string(count) + " of class " + Quote(info.name) + " is past the end");
         }
         const auto n = static_cast<std::size_t>(count);
         info.memberNames.reserve(n);
@@ -236,8 +235,8 @@ private:
             const std::size_t nameAt = in_.Offset();
             info.memberNames.push_back(in_.ReadString("a member name"));
             if (n > 1 && !seen.insert(info.memberNames.back()).second) {
-                Fail(nameAt, "duplicate member name " + Quote(info.memberNames.back()) + " in class " +
-                                 Quote(info.name));
+                Fail(nameAt,
+                     "duplicate member name " + Quote(info.memberNames.back()) + " in class " + Quote(info.name));
             }
         }
         std::vector<BinaryType> binaryTypes;

@@ -27,8 +27,8 @@ public:
     using Features = std::array<float, kFeatureCount>;
 
     // Checks the shapes and that every number is finite (gamma also positive).
-    static runtime::Result<AttentionModel> Create(std::span<const double> supportVectors,
-                                                  std::span<const double> alpha, std::span<const double> bias);
+    static runtime::Result<AttentionModel> Create(std::span<const double> supportVectors, std::span<const double> alpha,
+                                                  std::span<const double> bias);
     // The same from the three asset texts; fields that are not numbers are
     // reported as a failure, not dropped, so that a damaged asset is noticed.
     static runtime::Result<AttentionModel> FromTexts(std::string_view supportVectors, std::string_view alpha,

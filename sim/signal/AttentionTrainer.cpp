@@ -63,8 +63,8 @@ std::string Fixed(double value, int decimals) {
     // Rounding can leave a negative zero, which would print as "-0.000000".
     const double rounded{std::round(value * std::pow(10.0, decimals)) == 0.0 ? 0.0 : value};
     std::array<char, 64> buffer{};
-    const auto result{std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded, std::chars_format::fixed,
-                                    decimals)};
+    const auto result{
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded, std::chars_format::fixed, decimals)};
     return std::string{buffer.data(), result.ptr};
 }
 
@@ -198,8 +198,7 @@ std::array<std::string, 3> AttentionTrainer::AssetTexts(const Fit& fit) {
 
 runtime::Result<void> AttentionTrainer::WriteAssets(const Fit& fit, const std::filesystem::path& folder) {
     const std::array<std::string, 3> texts{AssetTexts(fit)};
-    const std::array<std::string_view, 3> names{kAttentionSupportVectorsFile, kAttentionAlphaFile,
-                                                kAttentionBiasFile};
+    const std::array<std::string_view, 3> names{kAttentionSupportVectorsFile, kAttentionAlphaFile, kAttentionBiasFile};
     for (std::size_t i{0}; i < texts.size(); ++i) {
         const std::filesystem::path path{folder / names[i]};
         if (auto written{engine::AtomicFile::Write(path, texts[i])}; !written) {

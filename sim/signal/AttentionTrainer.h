@@ -77,8 +77,8 @@ public:
     // Kernel ridge regression: the coefficients alpha that solve
     // (K + ridge * I) alpha = targets for the RBF kernel matrix K of the support
     // vectors (flattened, kFeatureCount values per vector, one target each).
-    static std::vector<double> FitCoefficients(std::span<const double> supportVectors,
-                                               std::span<const double> targets, double gamma, double ridge);
+    static std::vector<double> FitCoefficients(std::span<const double> supportVectors, std::span<const double> targets,
+                                               double gamma, double ridge);
 
     // The texts of the three asset files: attention_sv.txt, attention_alpha.txt
     // and attention_bias.txt, numbers with six decimals.

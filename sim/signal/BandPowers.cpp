@@ -72,8 +72,8 @@ void SpectralValues(std::span<const float> psd, double binHz, double powerScale,
             entropy -= p * std::log(p);
         }
     }
-    normalised[8] = bins > 1 ? static_cast<float>(std::clamp(entropy / std::log(static_cast<double>(bins)), 0.0, 1.0))
-                             : 0.0F;
+    normalised[8] =
+        bins > 1 ? static_cast<float>(std::clamp(entropy / std::log(static_cast<double>(bins)), 0.0, 1.0)) : 0.0F;
 }
 
 }  // namespace sim

@@ -7,16 +7,15 @@
 
 namespace sim {
 
-Biquad::Biquad(double b0, double b1, double b2, double a1, double a2)
-    : b0_{b0}, b1_{b1}, b2_{b2}, a1_{a1}, a2_{a2} {}
+Biquad::Biquad(double b0, double b1, double b2, double a1, double a2) : b0_{b0}, b1_{b1}, b2_{b2}, a1_{a1}, a2_{a2} {}
 
 Biquad Biquad::HighPass(double cutoffHz, double sampleRateHz, double q) {
     const double w0{2.0 * std::numbers::pi * cutoffHz / sampleRateHz};
     const double alpha{std::sin(w0) / (2.0 * q)};
     const double cosW0{std::cos(w0)};
     const double a0{1.0 + alpha};
-    return Biquad{(1.0 + cosW0) / 2.0 / a0, -(1.0 + cosW0) / a0, (1.0 + cosW0) / 2.0 / a0,
-                  -2.0 * cosW0 / a0, (1.0 - alpha) / a0};
+    return Biquad{(1.0 + cosW0) / 2.0 / a0, -(1.0 + cosW0) / a0, (1.0 + cosW0) / 2.0 / a0, -2.0 * cosW0 / a0,
+                  (1.0 - alpha) / a0};
 }
 
 Biquad Biquad::LowPass(double cutoffHz, double sampleRateHz, double q) {
@@ -24,8 +23,8 @@ Biquad Biquad::LowPass(double cutoffHz, double sampleRateHz, double q) {
     const double alpha{std::sin(w0) / (2.0 * q)};
     const double cosW0{std::cos(w0)};
     const double a0{1.0 + alpha};
-    return Biquad{(1.0 - cosW0) / 2.0 / a0, (1.0 - cosW0) / a0, (1.0 - cosW0) / 2.0 / a0,
-                  -2.0 * cosW0 / a0, (1.0 - alpha) / a0};
+    return Biquad{(1.0 - cosW0) / 2.0 / a0, (1.0 - cosW0) / a0, (1.0 - cosW0) / 2.0 / a0, -2.0 * cosW0 / a0,
+                  (1.0 - alpha) / a0};
 }
 
 Biquad Biquad::Notch(double centreHz, double sampleRateHz, double q) {

@@ -10,9 +10,7 @@ constexpr double kButterworthQ1{0.54119610};
 constexpr double kButterworthQ2{1.30656296};
 }  // namespace
 
-EegFilter::EegFilter(double sampleRateHz, double mainsHz) : sampleRateHz_{sampleRateHz}, mainsHz_{mainsHz} {
-    Design();
-}
+EegFilter::EegFilter(double sampleRateHz, double mainsHz) : sampleRateHz_{sampleRateHz}, mainsHz_{mainsHz} { Design(); }
 
 void EegFilter::Design() {
     sections_[0] = Biquad::HighPass(kLowCutHz, sampleRateHz_, kButterworthQ1);

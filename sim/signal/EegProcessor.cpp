@@ -11,9 +11,7 @@ namespace {
 constexpr double kPowerScale{kMicrovoltsPerUnit * kMicrovoltsPerUnit};
 }
 
-EegProcessor::EegProcessor(double mainsHz) {
-    SetMainsHz(mainsHz);
-}
+EegProcessor::EegProcessor(double mainsHz) { SetMainsHz(mainsHz); }
 
 void EegProcessor::SetMainsHz(double mainsHz) {
     mainsHz_ = mainsHz;
@@ -54,8 +52,8 @@ void EegProcessor::Smooth(EegSecond& out) {
 bool EegProcessor::AnalyseChannel(std::span<const float> samples, std::size_t channel, EegSecond& out) {
     welch_.Compute(samples, psd_);
     const double binHz{welch_.BinHz()};
-    const bool signal{
-        RelativeBandPowers(psd_, binHz, std::span<float, kBandCount>{out.bands.data() + channel * kBandCount, kBandCount})};
+    const bool signal{RelativeBandPowers(
+        psd_, binHz, std::span<float, kBandCount>{out.bands.data() + channel * kBandCount, kBandCount})};
     SpectralValues(psd_, binHz, kPowerScale,
                    std::span<float, kSpectralValueCount>{out.rawValues.data() + channel * kSpectralValueCount,
                                                          kSpectralValueCount},
@@ -107,8 +105,8 @@ float EegProcessor::AttentionOf(std::span<const float> block) {
     assert(block.size() == kBlockValues && "a block is four channels of one second");
     EegSecond scratch{};
     for (std::size_t c{0}; c < kChannelCount; ++c) {
-        scratch.anySignal = AnalyseChannel(block.subspan(c * kSamplesPerSecond, kSamplesPerSecond), c, scratch) ||
-                            scratch.anySignal;
+        scratch.anySignal =
+            AnalyseChannel(block.subspan(c * kSamplesPerSecond, kSamplesPerSecond), c, scratch) || scratch.anySignal;
     }
     Indices(scratch);
     return scratch.attention;

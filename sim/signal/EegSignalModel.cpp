@@ -41,11 +41,11 @@ std::array<double, 5> EegSignalModel::RhythmAmplitudes(const MindState& mind) {
     const double r{std::clamp(static_cast<double>(mind.relaxation), 0.0, 1.0)};
     const double w{std::clamp(static_cast<double>(mind.workload), 0.0, 1.0)};
     return {
-        6.0,                                  // delta
-        4.0 + 6.0 * w + 3.0 * (1.0 - a),      // theta: workload and drowsiness
-        3.0 + 22.0 * r * (1.0 - 0.6 * a),     // alpha: relaxed, eyes-closed calm
-        3.0 + 9.0 * a,                        // beta: focused attention
-        1.0 + 2.0 * a,                        // gamma
+        6.0,                               // delta
+        4.0 + 6.0 * w + 3.0 * (1.0 - a),   // theta: workload and drowsiness
+        3.0 + 22.0 * r * (1.0 - 0.6 * a),  // alpha: relaxed, eyes-closed calm
+        3.0 + 9.0 * a,                     // beta: focused attention
+        1.0 + 2.0 * a,                     // gamma
     };
 }
 
@@ -67,8 +67,8 @@ double EegSignalModel::NextBlinkSample() {
     ++blinkSample_;
     if (t >= 1.0) {
         blinking_ = false;
-        const double interval{kMinBlinkIntervalSeconds -
-                              (kMeanBlinkIntervalSeconds - kMinBlinkIntervalSeconds) * std::log(1.0 - uniform_(engine_))};
+        const double interval{kMinBlinkIntervalSeconds - (kMeanBlinkIntervalSeconds - kMinBlinkIntervalSeconds) *
+                                                             std::log(1.0 - uniform_(engine_))};
         samplesToNextBlink_ = static_cast<std::size_t>(interval * sampleRateHz_);
         return 0.0;
     }
@@ -98,9 +98,9 @@ void EegSignalModel::Generate(const MindState& mind, const std::array<ChannelCon
             for (std::size_t r{0}; r < channel.rhythms.size(); ++r) {
                 Rhythm& rhythm{channel.rhythms[r]};
                 if (wander) {
-                    rhythm.detune = std::clamp(rhythm.detune + 0.3 * walk * channel.noise.NextWhite() -
-                                                   0.05 * rhythm.detune * wanderDt,
-                                               -kMaxDetuneHz[r], kMaxDetuneHz[r]);
+                    rhythm.detune = std::clamp(
+                        rhythm.detune + 0.3 * walk * channel.noise.NextWhite() - 0.05 * rhythm.detune * wanderDt,
+                        -kMaxDetuneHz[r], kMaxDetuneHz[r]);
                     rhythm.envelope = std::clamp(rhythm.envelope + 0.2 * walk * channel.noise.NextWhite() +
                                                      0.5 * (1.0 - rhythm.envelope) * wanderDt,
                                                  0.5, 1.5);
@@ -114,8 +114,8 @@ void EegSignalModel::Generate(const MindState& mind, const std::array<ChannelCon
             microvolts += condition.blinkWeight * blink;
             microvolts += HumAmplitude(condition.impedanceOhms) * hum;
             if (wander) {
-                channel.offsetMicrovolts = std::clamp(
-                    channel.offsetMicrovolts + 2.0 * walk * channel.noise.NextWhite(), -2000.0, 2000.0);
+                channel.offsetMicrovolts =
+                    std::clamp(channel.offsetMicrovolts + 2.0 * walk * channel.noise.NextWhite(), -2000.0, 2000.0);
             }
             microvolts += channel.offsetMicrovolts;
 

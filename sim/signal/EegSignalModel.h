@@ -51,8 +51,8 @@ public:
 
     // Writes `samplesPerChannel` samples of each channel, channel-major, into
     // `out` (kChannelCount * samplesPerChannel values).
-    void Generate(const MindState& mind, const std::array<ChannelCondition, kChannelCount>& channels,
-                  double mainsHz, std::size_t samplesPerChannel, std::span<float> out);
+    void Generate(const MindState& mind, const std::array<ChannelCondition, kChannelCount>& channels, double mainsHz,
+                  std::size_t samplesPerChannel, std::span<float> out);
 
     // The amplitudes (uV) of the five rhythms for a mind state, for tests and docs.
     static std::array<double, 5> RhythmAmplitudes(const MindState& mind);
@@ -63,7 +63,7 @@ private:
     struct Rhythm {
         double frequencyHz{0.0};
         double phase{0.0};
-        double detune{0.0};  // slow random walk of the frequency, in Hz
+        double detune{0.0};    // slow random walk of the frequency, in Hz
         double envelope{1.0};  // slow random walk of the amplitude around 1
     };
 

@@ -13,12 +13,8 @@ float Share(float part, float other) {
 }
 }  // namespace
 
-float RelaxationIndex(const AttentionModel::Features& features) {
-    return Share(features[kAlpha], features[kBeta]);
-}
+float RelaxationIndex(const AttentionModel::Features& features) { return Share(features[kAlpha], features[kBeta]); }
 
-float WorkloadIndex(const AttentionModel::Features& features) {
-    return Share(features[kTheta], features[kAlpha]);
-}
+float WorkloadIndex(const AttentionModel::Features& features) { return Share(features[kTheta], features[kAlpha]); }
 
 }  // namespace sim

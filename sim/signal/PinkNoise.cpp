@@ -4,9 +4,7 @@ namespace sim {
 
 PinkNoise::PinkNoise(std::uint32_t seed) : engine_{seed} {}
 
-float PinkNoise::NextWhite() {
-    return white_(engine_);
-}
+float PinkNoise::NextWhite() { return white_(engine_); }
 
 float PinkNoise::Next() {
     const float white{NextWhite()};

@@ -18,7 +18,7 @@ WelchSpectrum::WelchSpectrum(std::size_t segmentLength, std::size_t hop, double 
     for (std::size_t i{0}; i < segmentLength_; ++i) {
         // The periodic Hann window, which is the one that tiles at 50 % overlap.
         const double w{0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
-                                             static_cast<double>(segmentLength_))};
+                                            static_cast<double>(segmentLength_))};
         window_[i] = static_cast<float>(w);
         windowEnergy += w * w;
     }

@@ -1,10 +1,9 @@
-#include "display/MovingLineGraph.h"
-
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <vector>
 
+#include "display/MovingLineGraph.h"
 #include "display/PartitionedMovingLineGraph.h"
 #include "engine/core/BuildScope.h"
 #include "engine/core/GameObject.h"
@@ -113,9 +112,13 @@ TEST_F(MovingLineGraphTest, AssignArrReplacesMergesOrAppendsInListModeOnly) {
         std::vector<float> arr;
         std::vector<float> after;
     } cases[] = {
-        {"as many values as points replace the curve", {0.1F, 0.2F}, {0.5F, 0.6F, 0.7F, 0.8F},
+        {"as many values as points replace the curve",
+         {0.1F, 0.2F},
+         {0.5F, 0.6F, 0.7F, 0.8F},
          {0.5F, 0.6F, 0.7F, 0.8F}},
-        {"overflow keeps the first values and replaces the rest", {0.1F, 0.2F, 0.3F, 0.4F}, {0.8F, 0.9F},
+        {"overflow keeps the first values and replaces the rest",
+         {0.1F, 0.2F, 0.3F, 0.4F},
+         {0.8F, 0.9F},
          {0.1F, 0.2F, 0.8F, 0.9F}},
         {"overflow of a part-filled list", {0.1F, 0.2F, 0.3F}, {0.8F, 0.9F}, {0.1F, 0.2F, 0.8F, 0.9F}},
         {"room left: appended", {0.1F}, {0.8F, 0.9F}, {0.1F, 0.8F, 0.9F}},

@@ -1,7 +1,6 @@
-#include "localization/LocalizedFormat.h"
-
 #include <gtest/gtest.h>
 
+#include "localization/LocalizedFormat.h"
 #include "localization/TextHandler.h"
 #include "tests/localization/LocalizationFixture.h"
 
@@ -16,7 +15,7 @@ TEST(LocalizedFormatTest, UnitLetters) {
         Language language;
         const char* text;
     } cases[] = {
-        {"s", Language::EN, "s"},  {"M", Language::EN, "m"},  {"D", Language::TH, "d"},  {"h", Language::CN, "时"},
+        {"s", Language::EN, "s"},  {"M", Language::EN, "m"},  {"D", Language::TH, "d"},     {"h", Language::CN, "时"},
         {"h", Language::JP, "時"}, {"M", Language::KR, "달"}, {"D", Language::ZH_TW, "天"}, {"Y", Language::KR, "년"},
         {"s", Language::DE, ""},   {"x", Language::EN, ""},   {"s", Language::NONE, ""},
     };
@@ -98,8 +97,8 @@ TEST(LocalizedFormatTest, DatesAndPrices) {
         Language language;
         const char* text;
     } prices[] = {
-        {1234.5, Language::EN, "$1234.50"}, {-3, Language::JP, "-¥3.00"},    {10, Language::DE, ""},
-        {0.125, Language::KR, "₩0.13"},     {2, Language::TH, "฿2.00"},      {7, Language::ZH_TW, "$7.00"},
+        {1234.5, Language::EN, "$1234.50"}, {-3, Language::JP, "-¥3.00"}, {10, Language::DE, ""},
+        {0.125, Language::KR, "₩0.13"},     {2, Language::TH, "฿2.00"},   {7, Language::ZH_TW, "$7.00"},
     };
     for (const auto& c : prices) {
         SCOPED_TRACE(c.text);

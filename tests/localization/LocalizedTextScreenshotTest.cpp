@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
-
-#include <QImage>
-
 #include <unistd.h>
 
+#include <QImage>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -80,8 +78,8 @@ protected:
         const QImage image{QString::fromStdString(file.string())};
         EXPECT_FALSE(image.isNull());
         const engine::Rect r{text_->gameObject().GetComponent<engine::RectTransform>()->ScreenRect()};
-        return image.copy(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-                          static_cast<int>(r.height))
+        return image
+            .copy(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height))
             .convertToFormat(QImage::Format_RGB32);
     }
     static int Ink(const QImage& image) {
@@ -107,10 +105,10 @@ TEST_F(LocalizedTextScreenshotTest, EveryLanguageDrawsItsPopupTextInItsOwnFont) 
         Language language;
         const char* face;  // a face the text must use; empty: the Latin one
     } cases[] = {
-        {Language::EN, "Noto Sans"},        {Language::CN, "Noto Sans CJK SC"}, {Language::JP, "Noto Sans CJK JP"},
+        {Language::EN, "Noto Sans"},        {Language::CN, "Noto Sans CJK SC"},    {Language::JP, "Noto Sans CJK JP"},
         {Language::KR, "Noto Sans CJK KR"}, {Language::ZH_TW, "Noto Sans CJK TC"}, {Language::TH, "Noto Sans Thai"},
-        {Language::DE, "Noto Sans"},        {Language::HU, "Noto Sans"},        {Language::ES, "Noto Sans"},
-        {Language::TR, "Noto Sans"},        {Language::PL, "Noto Sans"},        {Language::ID, "Noto Sans"},
+        {Language::DE, "Noto Sans"},        {Language::HU, "Noto Sans"},           {Language::ES, "Noto Sans"},
+        {Language::TR, "Noto Sans"},        {Language::PL, "Noto Sans"},           {Language::ID, "Noto Sans"},
         {Language::MY, "Noto Sans"},        {Language::VN, "Noto Sans"},
     };
     platform::TextLayoutCache& layouts{platform::QtRenderServices::Of(host_->core()).layouts()};

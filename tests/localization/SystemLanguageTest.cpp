@@ -1,8 +1,8 @@
-#include "localization/SystemLanguage.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "localization/SystemLanguage.h"
 
 namespace {
 
@@ -11,13 +11,27 @@ TEST(SystemLanguageTest, LocaleTextsMapToTheAppsLanguages) {
         const char* locale;
         Language language;
     } cases[] = {
-        {"th_TH.UTF-8", Language::TH}, {"zh_TW", Language::ZH_TW},   {"zh_Hant", Language::ZH_TW},
-        {"zh-Hant-HK", Language::ZH_TW}, {"zh_HK.UTF-8", Language::ZH_TW}, {"zh_CN.UTF-8", Language::CN},
-        {"zh", Language::CN},          {"zh_Hans_SG", Language::CN}, {"ja_JP.UTF-8", Language::JP},
-        {"ko_KR", Language::KR},       {"de_AT@euro", Language::DE}, {"hu_HU", Language::HU},
-        {"es_MX", Language::ES},       {"tr_TR", Language::TR},      {"pl_PL", Language::PL},
-        {"id_ID", Language::ID},       {"vi_VN", Language::EN},      {"ms_MY", Language::EN},
-        {"en_GB.UTF-8", Language::EN}, {"C.UTF-8", Language::EN},    {"", Language::EN},
+        {"th_TH.UTF-8", Language::TH},
+        {"zh_TW", Language::ZH_TW},
+        {"zh_Hant", Language::ZH_TW},
+        {"zh-Hant-HK", Language::ZH_TW},
+        {"zh_HK.UTF-8", Language::ZH_TW},
+        {"zh_CN.UTF-8", Language::CN},
+        {"zh", Language::CN},
+        {"zh_Hans_SG", Language::CN},
+        {"ja_JP.UTF-8", Language::JP},
+        {"ko_KR", Language::KR},
+        {"de_AT@euro", Language::DE},
+        {"hu_HU", Language::HU},
+        {"es_MX", Language::ES},
+        {"tr_TR", Language::TR},
+        {"pl_PL", Language::PL},
+        {"id_ID", Language::ID},
+        {"vi_VN", Language::EN},
+        {"ms_MY", Language::EN},
+        {"en_GB.UTF-8", Language::EN},
+        {"C.UTF-8", Language::EN},
+        {"", Language::EN},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);

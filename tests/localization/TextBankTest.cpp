@@ -1,7 +1,6 @@
-#include "localization/TextBank.h"
-
 #include <gtest/gtest.h>
 
+#include "localization/TextBank.h"
 #include "tests/localization/LocalizationFixture.h"
 
 namespace {

@@ -1,9 +1,8 @@
-#include "localization/TextHandlerSetup.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
 #include "localization/TextHandler.h"
+#include "localization/TextHandlerSetup.h"
 #include "tests/localization/LocalizationFixture.h"
 
 namespace {

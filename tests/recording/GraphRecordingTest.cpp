@@ -1,11 +1,10 @@
-#include "recording/GraphRecording.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "recording/GraphRecording.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/ReadFile.h"
 

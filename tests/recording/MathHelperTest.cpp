@@ -1,6 +1,6 @@
-#include "recording/MathHelper.h"
-
 #include <gtest/gtest.h>
+
+#include "recording/MathHelper.h"
 
 namespace {
 
@@ -30,12 +30,11 @@ TEST(MathHelperTest, FractionalSecondsRoundHalvesToEvenAndCarryIntoTheNextSecond
         int places;
         const char* text;
     } cases[] = {
-        {65.25F, 1, "00:01:05.2"},   // half to even
-        {65.75F, 1, "00:01:05.8"},   // half to even, upwards
-        {59.96F, 1, "00:01:00.0"},   // the fraction rounds up to a whole second
-        {3599.999F, 2, "01:00:00.00"},
-        {12.05F, 3, "00:00:12.050"},  // leading zero of the digits kept
-        {1.29F, 2, "00:00:01.29"},    // 0.29 * 100 is 28.999999999999996 in binary
+        {65.25F, 1, "00:01:05.2"},                                   // half to even
+        {65.75F, 1, "00:01:05.8"},                                   // half to even, upwards
+        {59.96F, 1, "00:01:00.0"},                                   // the fraction rounds up to a whole second
+        {3599.999F, 2, "01:00:00.00"}, {12.05F, 3, "00:00:12.050"},  // leading zero of the digits kept
+        {1.29F, 2, "00:00:01.29"},                                   // 0.29 * 100 is 28.999999999999996 in binary
         {7.57F, 2, "00:00:07.57"},
     };
     for (const auto& c : cases) {

@@ -1,10 +1,9 @@
-#include "runtime/DateTime.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
+#include "runtime/DateTime.h"
 #include "runtime/Format.h"
 
 namespace {
@@ -38,8 +37,8 @@ TEST(DateTime, TicksAndCalendar) {
         int year;
         int month;
         int day;
-    } calendar[] = {{1, 1, 1}, {1600, 2, 29}, {1900, 3, 1}, {2000, 2, 29}, {2000, 12, 31}, {2023, 12, 31},
-                    {2024, 2, 29}, {2024, 12, 31}, {2100, 1, 1}, {9999, 12, 31}};
+    } calendar[] = {{1, 1, 1},      {1600, 2, 29}, {1900, 3, 1},   {2000, 2, 29}, {2000, 12, 31},
+                    {2023, 12, 31}, {2024, 2, 29}, {2024, 12, 31}, {2100, 1, 1},  {9999, 12, 31}};
     for (const auto& c : calendar) {
         SCOPED_TRACE(runtime::Format("{0}-{1}-{2}", c.year, c.month, c.day));
         const DateTime value{c.year, c.month, c.day, 23, 59, 59, 999};
@@ -77,8 +76,8 @@ TEST(DateTime, FromInjectedWallClock) {
     EXPECT_EQ(DateTime::FromUtcTimePoint(epoch).Ticks(), DateTime::UnixEpochTicks);
     EXPECT_EQ(DateTime::FromUtcTimePoint(epoch).Kind(), DateTimeKind::Utc);
 
-    const system_clock::time_point utc = sys_days{year{2025} / 3 / 9} + hours{12} + minutes{5} + seconds{7} +
-                                         milliseconds{250};
+    const system_clock::time_point utc =
+        sys_days{year{2025} / 3 / 9} + hours{12} + minutes{5} + seconds{7} + milliseconds{250};
     const DateTime local = DateTime::FromTimePoint(utc, 120);
     EXPECT_EQ(local.Kind(), DateTimeKind::Local);
     EXPECT_EQ(local.UtcOffsetMinutes(), 120);

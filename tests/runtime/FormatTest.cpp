@@ -1,10 +1,10 @@
-#include "runtime/Format.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "runtime/Format.h"
 
 namespace {
 
@@ -66,8 +66,9 @@ TEST(Format, ArgumentKinds) {
         {"float widened would differ", runtime::Format("{0}", static_cast<double>(0.1f)), "0.10000000149011612"},
         {"small double", runtime::Format("{0}", 1e-05), "1E-05"},
         {"large float", runtime::Format("{0}", 123456789.0f), "1.2345679E+08"},
-        {"int64 extremes", runtime::Format("{0} {1}", std::numeric_limits<std::int64_t>::min(),
-                                           std::numeric_limits<std::uint64_t>::max()),
+        {"int64 extremes",
+         runtime::Format("{0} {1}", std::numeric_limits<std::int64_t>::min(),
+                         std::numeric_limits<std::uint64_t>::max()),
          "-9223372036854775808 18446744073709551615"},
         {"bytes are numbers", runtime::Format("{0}", std::uint8_t{200}), "200"},
         {"char is a character", runtime::Format("{0}", 'x'), "x"},

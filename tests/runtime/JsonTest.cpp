@@ -1,10 +1,10 @@
-#include "runtime/Json.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "runtime/Json.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "runtime/Math.h"
-#include "runtime/MathF.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "runtime/Math.h"
+#include "runtime/MathF.h"
 
 namespace {
 
@@ -16,10 +16,20 @@ TEST(Math, RoundTakesHalvesToEven) {
         double value;
         double want;
     } cases[] = {
-        {12.5, 12}, {37.5, 38}, {0.5, 0}, {1.5, 2}, {2.5, 2}, {-2.5, -2}, {-3.5, -4},
-        {2.4999, 2}, {2.5001, 3}, {-0.4, -0.0}, {1e300, 1e300},
+        {12.5, 12},
+        {37.5, 38},
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {-2.5, -2},
+        {-3.5, -4},
+        {2.4999, 2},
+        {2.5001, 3},
+        {-0.4, -0.0},
+        {1e300, 1e300},
         // 2 500 and 3 500 ohms shown in kilohms.
-        {2500.0 / 1000.0, 2}, {3500.0 / 1000.0, 4},
+        {2500.0 / 1000.0, 2},
+        {3500.0 / 1000.0, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -63,8 +73,12 @@ TEST(Mathf, RoundingToWholeNumbers) {
         int floor;
         int ceil;
     } cases[] = {
-        {2.5f, 2, 2, 2, 3}, {3.5f, 4, 4, 3, 4}, {-2.5f, -2, -2, -3, -2},
-        {0.49999997f, 0, 0, 0, 1}, {12.5f, 12, 12, 12, 13}, {-0.6f, -1, -1, -1, 0},
+        {2.5f, 2, 2, 2, 3},
+        {3.5f, 4, 4, 3, 4},
+        {-2.5f, -2, -2, -3, -2},
+        {0.49999997f, 0, 0, 0, 1},
+        {12.5f, 12, 12, 12, 13},
+        {-0.6f, -1, -1, -1, 0},
         // The number of samples per fixed step of 0.02 s at 250 Hz.
         {0.02f * 250.0f, 5, 5, 5, 5},
     };

@@ -1,11 +1,11 @@
-#include "runtime/NumberFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "runtime/NumberFormat.h"
 
 namespace {
 
@@ -164,7 +164,12 @@ TEST(NumberFormat, CustomFormats) {
         {"scientific negative exponent", ToString(0.00012, "0.00e0"), "1.20e-4"},
         {"integer with decimals", ToString(42, "0.00"), "42.00"},
         {"big float", ToString(123456789.0f, "0"), "123456790"},
-        {"UTF-8 literal", ToString(5, "0 \xC2\xB0" "C"), "5 \xC2\xB0" "C"},
+        {"UTF-8 literal",
+         ToString(5,
+                  "0 \xC2\xB0"
+                  "C"),
+         "5 \xC2\xB0"
+         "C"},
     };
     Check(cases);
 }

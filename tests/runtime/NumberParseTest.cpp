@@ -1,10 +1,10 @@
-#include "runtime/NumberParse.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+
+#include "runtime/NumberParse.h"
 
 namespace {
 
@@ -14,12 +14,21 @@ TEST(NumberParse, Integers) {
         bool ok;
         long long value;
     } cases[] = {
-        {"42", true, 42},         {"  -17 ", true, -17},    {"+5", true, 5},
-        {"007", true, 7},         {"2147483647", true, 2147483647},
+        {"42", true, 42},
+        {"  -17 ", true, -17},
+        {"+5", true, 5},
+        {"007", true, 7},
+        {"2147483647", true, 2147483647},
         {"-2147483648", true, -2147483648LL},
-        {"2147483648", false, 0}, {"", false, 0},           {" ", false, 0},
-        {"-", false, 0},          {"1.0", false, 0},        {"1,000", false, 0},
-        {"12a", false, 0},        {"0x10", false, 0},       {"- 1", false, 0},
+        {"2147483648", false, 0},
+        {"", false, 0},
+        {" ", false, 0},
+        {"-", false, 0},
+        {"1.0", false, 0},
+        {"1,000", false, 0},
+        {"12a", false, 0},
+        {"0x10", false, 0},
+        {"- 1", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -50,14 +59,29 @@ TEST(NumberParse, FloatingPoint) {
         bool ok;
         double value;
     } cases[] = {
-        {"1.5", true, 1.5},          {" -12.25 ", true, -12.25}, {"+3", true, 3},
-        {".5", true, 0.5},           {"5.", true, 5},            {"1e3", true, 1000},
-        {"-2.5E-2", true, -0.025},   {"1,234.5", true, 1234.5},  {"0", true, 0},
-        {"1e400", true, HUGE_VAL},   {"-1e400", true, -HUGE_VAL}, {"1e-400", true, 0},
-        {"", false, 0},              {".", false, 0},            {"1.2.3", false, 0},
-        {"1,5.2,1", false, 0},       {"e5", false, 0},           {"1e", false, 0},
-        {"1e+", false, 0},           {"abc", false, 0},          {"1.5f", false, 0},
-        {",5", false, 0},            {"0x1p3", false, 0},
+        {"1.5", true, 1.5},
+        {" -12.25 ", true, -12.25},
+        {"+3", true, 3},
+        {".5", true, 0.5},
+        {"5.", true, 5},
+        {"1e3", true, 1000},
+        {"-2.5E-2", true, -0.025},
+        {"1,234.5", true, 1234.5},
+        {"0", true, 0},
+        {"1e400", true, HUGE_VAL},
+        {"-1e400", true, -HUGE_VAL},
+        {"1e-400", true, 0},
+        {"", false, 0},
+        {".", false, 0},
+        {"1.2.3", false, 0},
+        {"1,5.2,1", false, 0},
+        {"e5", false, 0},
+        {"1e", false, 0},
+        {"1e+", false, 0},
+        {"abc", false, 0},
+        {"1.5f", false, 0},
+        {",5", false, 0},
+        {"0x1p3", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,10 +1,10 @@
-#include "runtime/Regex.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "runtime/Regex.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "runtime/Result.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+
+#include "runtime/Result.h"
 
 namespace {
 

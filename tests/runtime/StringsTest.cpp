@@ -1,11 +1,10 @@
-#include "runtime/Strings.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "runtime/Strings.h"
 #include "runtime/UnicodeCase.h"
 #include "runtime/Utf8.h"
 
@@ -48,7 +47,9 @@ TEST(Strings, OrdinalAndIgnoreCaseComparison) {
         {"abc", "abcd", -1, false},
         {"", "", 0, true},
         {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", 1, true},  // été / ÉTÉ
-        {"stra\xC3\x9F" "e", "STRASSE", 1, false},            // ß has no one-to-one upper case
+        {"stra\xC3\x9F"
+         "e",
+         "STRASSE", 1, false},                                              // ß has no one-to-one upper case
         {"\xD0\xBF\xD1\x80\xD0\xB8", "\xD0\x9F\xD0\xA0\xD0\x98", 1, true},  // при / ПРИ
         // UTF-16 order puts supplementary characters before U+E000..U+FFFF.
         {Emoji, "\xEF\xBC\xA1", -1, false},
@@ -93,17 +94,17 @@ TEST(Strings, UpperAndLowerCaseWithInvariantRules) {
         const char* upper;
     } roundTrips[] = {
         {"ASCII", "popup_quit 12", "POPUP_QUIT 12"},
-        {"Hungarian", "\xC5\x91r\xC3\xBCl\xC5\xB1", "\xC5\x90R\xC3\x9CL\xC5\xB0"},           // őrülű
-        {"Polish", "\xC5\xBC\xC3\xB3\xC5\x82w", "\xC5\xBB\xC3\x93\xC5\x81W"},               // żółw
-        {"German umlauts", "\xC3\xA4\xC3\xB6\xC3\xBC", "\xC3\x84\xC3\x96\xC3\x9C"},         // äöü
-        {"Spanish", "a\xC3\xB1o", "A\xC3\x91O"},                                           // año
-        {"Greek", "\xCE\xB1\xCE\xB2\xCE\xB3", "\xCE\x91\xCE\x92\xCE\x93"},                 // αβγ
-        {"Greek accented", "\xCE\xAC\xCF\x8E", "\xCE\x86\xCE\x8F"},                         // άώ
-        {"Cyrillic", "\xD0\xB6\xD1\x91\xD1\x8F", "\xD0\x96\xD0\x81\xD0\xAF"},               // жёя
-        {"Vietnamese", "\xC6\xA1\xC6\xB0\xC4\x91\xE1\xBA\xA1\xE1\xBB\x87",                  // ơưđạệ
+        {"Hungarian", "\xC5\x91r\xC3\xBCl\xC5\xB1", "\xC5\x90R\xC3\x9CL\xC5\xB0"},   // őrülű
+        {"Polish", "\xC5\xBC\xC3\xB3\xC5\x82w", "\xC5\xBB\xC3\x93\xC5\x81W"},        // żółw
+        {"German umlauts", "\xC3\xA4\xC3\xB6\xC3\xBC", "\xC3\x84\xC3\x96\xC3\x9C"},  // äöü
+        {"Spanish", "a\xC3\xB1o", "A\xC3\x91O"},                                     // año
+        {"Greek", "\xCE\xB1\xCE\xB2\xCE\xB3", "\xCE\x91\xCE\x92\xCE\x93"},           // αβγ
+        {"Greek accented", "\xCE\xAC\xCF\x8E", "\xCE\x86\xCE\x8F"},                  // άώ
+        {"Cyrillic", "\xD0\xB6\xD1\x91\xD1\x8F", "\xD0\x96\xD0\x81\xD0\xAF"},        // жёя
+        {"Vietnamese", "\xC6\xA1\xC6\xB0\xC4\x91\xE1\xBA\xA1\xE1\xBB\x87",           // ơưđạệ
          "\xC6\xA0\xC6\xAF\xC4\x90\xE1\xBA\xA0\xE1\xBB\x86"},
-        {"Turkish letters", "\xC3\xA7\xC4\x9F\xC5\x9F", "\xC3\x87\xC4\x9E\xC5\x9E"},        // çğş
-        {"Latin-1 y diaeresis", "\xC3\xBF", "\xC5\xB8"},                                    // ÿ Ÿ
+        {"Turkish letters", "\xC3\xA7\xC4\x9F\xC5\x9F", "\xC3\x87\xC4\x9E\xC5\x9E"},  // çğş
+        {"Latin-1 y diaeresis", "\xC3\xBF", "\xC5\xB8"},                              // ÿ Ÿ
         {"full width", "\xEF\xBD\x81", "\xEF\xBC\xA1"},
     };
     for (const auto& c : roundTrips) {
@@ -117,7 +118,11 @@ TEST(Strings, UpperAndLowerCaseWithInvariantRules) {
         const char* text;
         const char* upper;
     } oneWay[] = {
-        {"sharp s stays", "stra\xC3\x9F" "e", "STRA\xC3\x9F" "E"},
+        {"sharp s stays",
+         "stra\xC3\x9F"
+         "e",
+         "STRA\xC3\x9F"
+         "E"},
         {"i has no Turkish rule", "i", "I"},
         {"dotless i keeps its form", "\xC4\xB1", "\xC4\xB1"},
         {"final sigma", "\xCF\x82", "\xCE\xA3"},
@@ -130,7 +135,7 @@ TEST(Strings, UpperAndLowerCaseWithInvariantRules) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(runtime::ToUpperInvariant(c.text), c.upper);
     }
-    EXPECT_EQ(runtime::ToLowerInvariant("\xC4\xB0"), "\xC4\xB0");  // dotted capital I keeps its form
+    EXPECT_EQ(runtime::ToLowerInvariant("\xC4\xB0"), "\xC4\xB0");      // dotted capital I keeps its form
     EXPECT_EQ(runtime::ToLowerInvariant("\xE1\xBA\x9E"), "\xC3\x9F");  // capital sharp s
     EXPECT_EQ(runtime::ToUpperInvariant(OoDouble), OoDoubleUpper);
     EXPECT_EQ(runtime::ToUpperInvariant(U'\u01C6'), U'\u01C4');
@@ -181,8 +186,8 @@ TEST(Strings, Split) {
         {"remove empty", runtime::Split("a,,b,", ',', StringSplitOptions::RemoveEmptyEntries), {"a", "b"}},
         {"remove empty of empty text", runtime::Split("", ',', StringSplitOptions::RemoveEmptyEntries), {}},
         {"trim entries", runtime::Split(" a , b ", ',', StringSplitOptions::TrimEntries), {"a", "b"}},
-        {"trim and remove", runtime::Split("a, ,b", ',',
-                                           StringSplitOptions::TrimEntries | StringSplitOptions::RemoveEmptyEntries),
+        {"trim and remove",
+         runtime::Split("a, ,b", ',', StringSplitOptions::TrimEntries | StringSplitOptions::RemoveEmptyEntries),
          {"a", "b"}},
         {"Magene data", runtime::Split("1.5>20> 300 >4", '>'), {"1.5", "20", " 300 ", "4"}},
         {"address tag", runtime::Split("AA:BB_tag_x", '_'), {"AA:BB", "tag", "x"}},
@@ -226,7 +231,7 @@ TEST(Utf8, ConversionsToAndFromUtf16) {
     EXPECT_EQ(runtime::FromUtf16(std::u16string{char16_t{0xD800}, u'x'}), "\xEF\xBF\xBDx");
     EXPECT_EQ(runtime::FromUtf16LittleEndianBytes(std::string_view{"H\0i\0\x51\x01!", 7}), "Hi\xC5\x91");
     EXPECT_EQ(runtime::ToUtf16("\xC0\xAF"), (std::u16string{char16_t{0xFFFD}, char16_t{0xFFFD}}));  // over-long
-    EXPECT_EQ(runtime::ToUtf16("\xED\xA0\x80"), std::u16string(3, char16_t{0xFFFD}));  // encoded surrogate
+    EXPECT_EQ(runtime::ToUtf16("\xED\xA0\x80"), std::u16string(3, char16_t{0xFFFD}));               // encoded surrogate
     std::string out;
     runtime::AppendUtf8(out, U'\U0010FFFF');
     EXPECT_EQ(out, "\xF4\x8F\xBF\xBF");

@@ -1,5 +1,3 @@
-#include "runtime/TimeSpan.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "runtime/Format.h"
+#include "runtime/TimeSpan.h"
 
 namespace {
 

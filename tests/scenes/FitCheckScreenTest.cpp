@@ -1,12 +1,9 @@
-#include "signal/SignalQualityCheck.h"
-
 #include <gtest/gtest.h>
-
-#include <QImage>
 #include <unistd.h>
 
-#include <filesystem>
+#include <QImage>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +22,7 @@
 #include "platform/qt/QtRenderServices.h"
 #include "scenes/FitCheckScreen.h"
 #include "scenes/ShellWidgets.h"
+#include "signal/SignalQualityCheck.h"
 #include "tests/platform/QtTestApp.h"
 #include "ui/UIBuild.h"
 

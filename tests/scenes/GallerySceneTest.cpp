@@ -85,13 +85,9 @@ TEST_F(GallerySceneTest, PathsStartAtTheSceneRoot) {
         const char* path;
         const char* found;  // the answer's path, or nullptr for the error
     } cases[]{
-        {"Canvas", "Canvas"},
-        {"/Canvas/Title", "Canvas/Title"},
-        {"gallery/Canvas/Title", "Canvas/Title"},
+        {"Canvas", "Canvas"}, {"/Canvas/Title", "Canvas/Title"}, {"gallery/Canvas/Title", "Canvas/Title"},
         {"Title", nullptr},  // a name below the root is no path
-        {"Label", nullptr},
-        {"Canvas/Label", nullptr},
-        {"gallery", nullptr},
+        {"Label", nullptr},   {"Canvas/Label", nullptr},         {"gallery", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

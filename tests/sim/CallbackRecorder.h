@@ -30,10 +30,10 @@ struct Call {
 // Implements the five callback interfaces and records every call, in order,
 // with the thread it came on. Safe to read while the plugin thread records.
 class CallbackRecorder : public platform::HBXFunctionsCallBackInterface,
-                               public platform::scanCallBackInterface,
-                               public platform::connectionCallBackInterface,
-                               public platform::EEGDelegateInterface,
-                               public platform::MageneDelegateInterface {
+                         public platform::scanCallBackInterface,
+                         public platform::connectionCallBackInterface,
+                         public platform::EEGDelegateInterface,
+                         public platform::MageneDelegateInterface {
 public:
     std::vector<Call> Calls() const {
         const std::lock_guard lock{mutex_};

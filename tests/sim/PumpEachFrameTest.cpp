@@ -1,9 +1,8 @@
-#include "sim/PumpEachFrame.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/VirtualClock.h"
 #include "platform/android/BluetoothAdapterStandIn.h"
+#include "sim/PumpEachFrame.h"
 #include "tests/sim/CallbackRecorder.h"
 #include "tests/sim/SimTestPaths.h"
 

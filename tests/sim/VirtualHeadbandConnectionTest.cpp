@@ -262,7 +262,8 @@ TEST(VirtualHeadbandRegistrationTest, BridgeFindsThePluginClassAndItsInstance) {
     auto instance{pluginClass->instance()};
     ASSERT_TRUE(instance);
     EXPECT_EQ(*instance, headband->plugin());
-    EXPECT_EQ(pluginClass->getPluginVersion(), std::optional<std::string>{std::string{VirtualHeadband::kPluginVersion}});
+    EXPECT_EQ(pluginClass->getPluginVersion(),
+              std::optional<std::string>{std::string{VirtualHeadband::kPluginVersion}});
 
     // Once the headband is gone the class answers null and the plugin does nothing.
     auto plugin{headband->plugin()};

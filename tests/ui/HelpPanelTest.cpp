@@ -1,5 +1,3 @@
-#include "ui/HelpPanel.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/gui/Button.h"
@@ -7,6 +5,7 @@
 #include "engine/gui/Image.h"
 #include "engine/gui/ScrollRect.h"
 #include "tests/ui/UITest.h"
+#include "ui/HelpPanel.h"
 
 namespace {
 

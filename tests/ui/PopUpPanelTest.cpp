@@ -1,5 +1,3 @@
-#include "ui/PopUpPanel.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +11,7 @@
 #include "runtime/Strings.h"
 #include "tests/ui/UITest.h"
 #include "ui/PopUpKeys.h"
+#include "ui/PopUpPanel.h"
 #include "ui/UIBuild.h"
 #include "ui/UIObject.h"
 
@@ -72,8 +71,8 @@ TEST_F(PopUpPanelTest, StartsHiddenAndAnEmptyOneButtonRequestSaysPleaseWait) {
 
 TEST_F(PopUpPanelTest, CancelAlwaysHidesAndOkHidesOnlyWhenAsked) {
     std::vector<std::string> calls;
-    popUp().ShowPopUp_TwoButtons({}, "Popup_ExitDashboard", [&] { calls.push_back("ok"); },
-                                 [&] { calls.push_back("cancel"); }, false, false);
+    popUp().ShowPopUp_TwoButtons(
+        {}, "Popup_ExitDashboard", [&] { calls.push_back("ok"); }, [&] { calls.push_back("cancel"); }, false, false);
     Settle();
     EXPECT_TRUE(Shown(popUp().twoButtonOptions));
     EXPECT_FALSE(Shown(popUp().oneButtonOptions));
@@ -135,9 +134,9 @@ TEST_F(PopUpPanelTest, HidingWithNothingShownOnlyClearsHandlers) {
 }
 
 TEST_F(PopUpPanelTest, AFollowUpShownWhileThePreviousDisappearsCanStillBeHidden) {
-    popUp().ShowPopUp_OneButton({}, "Popup_DeviceCheck",
-                                [this] { popUp().ShowPopUp_OneButton({}, "Popup_ConnectToKelvara", {}, true, false); },
-                                true, false);
+    popUp().ShowPopUp_OneButton(
+        {}, "Popup_DeviceCheck", [this] { popUp().ShowPopUp_OneButton({}, "Popup_ConnectToKelvara", {}, true, false); },
+        true, false);
     Settle();
     popUp().okButton->Press();
     EXPECT_EQ(Message(), English("Popup_ConnectToKelvara"));

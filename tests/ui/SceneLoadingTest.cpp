@@ -20,7 +20,8 @@ using testsupport::EventSpy;
 class SceneLoadingTest : public uitest::UITest {
 protected:
     SceneLoadingTest() {
-        engine::SceneManager::RegisterBuilder("Splash", [](engine::Scene&) { engine::GameObject::Create("SplashRoot"); });
+        engine::SceneManager::RegisterBuilder("Splash",
+                                              [](engine::Scene&) { engine::GameObject::Create("SplashRoot"); });
         engine::SceneManager::RegisterBuilder("Dashboard",
                                               [](engine::Scene&) { engine::GameObject::Create("DashboardRoot"); });
         engine::SceneManager::RegisterBuilder(std::string{LoadingScreenManager::kSceneName},

@@ -1,9 +1,8 @@
-#include "ui/ToastDisplay.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/gui/CanvasGroup.h"
 #include "tests/ui/UITest.h"
+#include "ui/ToastDisplay.h"
 #include "ui/UIBuild.h"
 
 namespace {

@@ -240,7 +240,8 @@ TEST_F(TweenTest, DirectorSetsUpAndMovesRelativeEntriesFromWhereTheirTargetsStan
     EXPECT_TRUE(log().Has("Assigned"));
     EXPECT_EQ(director->tweensToPlay[0].RelativeFrom, (engine::Vector3{200.0F, 50.0F, 0.0F}));
     EXPECT_EQ(director->tweensToPlay[0].RelativeTo, (engine::Vector3{200.0F, 100.0F, 0.0F}));
-    ASSERT_NE(target->GetComponent<engine::CanvasGroup>(), nullptr) << "the set-up fade plays on the play entry's target";
+    ASSERT_NE(target->GetComponent<engine::CanvasGroup>(), nullptr)
+        << "the set-up fade plays on the play entry's target";
     AdvanceSeconds(1.0);
     EXPECT_FLOAT_EQ(target->GetComponent<engine::CanvasGroup>()->alpha, 1.0F);
     EXPECT_EQ(target->GetComponent<engine::RectTransform>()->anchoredPosition, (engine::Vector2{200.0F, 100.0F}));

@@ -1,11 +1,10 @@
-#include "ui/UIBuild.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/gui/Button.h"
 #include "engine/gui/Text.h"
 #include "tests/ui/UITest.h"
 #include "ui/PopUpPanel.h"
+#include "ui/UIBuild.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "ui/UIObject.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/gui/Animator.h"
 #include "engine/gui/CanvasGroup.h"
 #include "tests/support/EventSpy.h"
 #include "tests/ui/UITest.h"
+#include "ui/UIObject.h"
 #include "ui/UIObjectPopulator.h"
 
 namespace {
@@ -43,12 +42,9 @@ TEST_F(UIObjectTest, FinalPosesOfEachKindOfDisappearance) {
         engine::Vector2 position;
         float scale;
     } cases[]{
-        {"left", T::APPEARFROMLEFT, {-300.0F, 50.0F}, 1.0F},
-        {"right", T::APPEARFROMRIGHT, {500.0F, 50.0F}, 1.0F},
-        {"top", T::APPEARFROMTOP, {100.0F, 350.0F}, 1.0F},
-        {"bottom", T::APPEARFROMBOTTOM, {100.0F, -250.0F}, 1.0F},
-        {"big", T::SCALEFROMBIG, {100.0F, 50.0F}, 2.0F},
-        {"small", T::SCALEFROMSMALL, {100.0F, 50.0F}, 0.0F},
+        {"left", T::APPEARFROMLEFT, {-300.0F, 50.0F}, 1.0F}, {"right", T::APPEARFROMRIGHT, {500.0F, 50.0F}, 1.0F},
+        {"top", T::APPEARFROMTOP, {100.0F, 350.0F}, 1.0F},   {"bottom", T::APPEARFROMBOTTOM, {100.0F, -250.0F}, 1.0F},
+        {"big", T::SCALEFROMBIG, {100.0F, 50.0F}, 2.0F},     {"small", T::SCALEFROMSMALL, {100.0F, 50.0F}, 0.0F},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

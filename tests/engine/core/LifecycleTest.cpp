@@ -239,7 +239,8 @@ TEST_F(LifecycleTest, ChangesDuringTheUpdateWalkAreSafe) {
     journal.clear();
     RunFrame();
     // The component added during Update gets no per-frame hook before its Start, in the next frame.
-    EXPECT_EQ(journal, (Journal{"Victim.Start", "Meddler.Update", "Victim.OnDisable", "Victim.OnDestroy", "Late.Awake", "Late.OnEnable"}));
+    EXPECT_EQ(journal, (Journal{"Victim.Start", "Meddler.Update", "Victim.OnDisable", "Victim.OnDestroy", "Late.Awake",
+                                "Late.OnEnable"}));
     EXPECT_EQ(go->GetComponents<Recorder>().size(), 1u);
     journal.clear();
     meddler->SetEnabled(false);

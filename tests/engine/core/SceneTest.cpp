@@ -85,7 +85,8 @@ TEST_F(SceneTest, UnknownSceneNamesAreLoggedAndLoadNothing) {
     auto op = SceneManager::LoadSceneAsync("Nowhere", LoadSceneMode::Additive);
     RunFrames(3);
     EXPECT_EQ(log().Count("Scene 'Nowhere' cannot be loaded: no scene of that name is registered"), 2);
-    EXPECT_TRUE(log().Has(engine::LogLevel::Error, "Scene 'Nowhere' cannot be loaded: no scene of that name is registered"));
+    EXPECT_TRUE(
+        log().Has(engine::LogLevel::Error, "Scene 'Nowhere' cannot be loaded: no scene of that name is registered"));
     EXPECT_TRUE(op->isDone());
     EXPECT_TRUE(op->failed());
     EXPECT_EQ(SceneManager::sceneCount(), 1);

@@ -116,11 +116,10 @@ TEST_F(TimeTest, HooksRunAtTheirPlaceInTheFrame) {
         void OnGUI() override { order->push_back("OnGUI"); }
     };
     engine::GameObject::Create("P")->AddComponent<Probe>()->order = &order;
-    for (auto [hook, name] : {std::pair{engine::FrameHook::FrameStart, "FrameStart"},
-                              std::pair{engine::FrameHook::InputEvents, "InputEvents"},
-                              std::pair{engine::FrameHook::Layout, "Layout"},
-                              std::pair{engine::FrameHook::Draw, "Draw"},
-                              std::pair{engine::FrameHook::FrameEnd, "FrameEnd"}}) {
+    for (auto [hook, name] :
+         {std::pair{engine::FrameHook::FrameStart, "FrameStart"},
+          std::pair{engine::FrameHook::InputEvents, "InputEvents"}, std::pair{engine::FrameHook::Layout, "Layout"},
+          std::pair{engine::FrameHook::Draw, "Draw"}, std::pair{engine::FrameHook::FrameEnd, "FrameEnd"}}) {
         engine().AddFrameHook(hook, [&order, name = std::string{name}] { order.push_back(name); });
     }
     auto removed = engine().AddFrameHook(engine::FrameHook::Draw, [&] { order.push_back("removed"); });

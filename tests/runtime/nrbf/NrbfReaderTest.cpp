@@ -1,11 +1,10 @@
-#include "runtime/nrbf/NrbfReader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "runtime/nrbf/NrbfReader.h"
 #include "tests/runtime/nrbf/NrbfTestBytes.h"
 
 namespace runtime::nrbf {
@@ -38,10 +37,14 @@ TEST(NrbfReaderTest, ReadsEveryFixtureUpToItsEnd) {
         const char* file;
         std::size_t trailing;
     } cases[] = {
-        {"tvarney_game_data.dat", 0},          {"tvarney_string_array.dat", 0},
-        {"tvarney_empty_string.dat", 1},       {"tvarney_primitives.dat", 2669},
-        {"tvarney_primitive_arrays.dat", 375}, {"tvarney_binary_arrays.dat", 58},
-        {"sharepoint_string_short.bin", 0},    {"sharepoint_string_long.bin", 0},
+        {"tvarney_game_data.dat", 0},
+        {"tvarney_string_array.dat", 0},
+        {"tvarney_empty_string.dat", 1},
+        {"tvarney_primitives.dat", 2669},
+        {"tvarney_primitive_arrays.dat", 375},
+        {"tvarney_binary_arrays.dat", 58},
+        {"sharepoint_string_short.bin", 0},
+        {"sharepoint_string_long.bin", 0},
         {"devexpress_string_no_machine.bin", 0},
     };
     for (const auto& c : cases) {
@@ -64,9 +67,9 @@ TEST(NrbfReaderTest, ReadsConcatenatedStreamsOneAfterAnother) {
         roots.push_back(root.kind == ObjectRecord::Kind::String ? root.text : doc.ClassOf(root).name);
         at = doc.endOffset;
     }
-    const std::vector<std::string> expected{"RuntimePropertyInfo", "System.Int32",        "RuntimePropertyInfo",
-                                            "System.DateTime",     "RuntimePropertyInfo", "System.Decimal",
-                                            "RuntimePropertyInfo", "TEST"};
+    const std::vector<std::string> expected{
+        "RuntimePropertyInfo", "System.Int32",   "RuntimePropertyInfo", "System.DateTime",
+        "RuntimePropertyInfo", "System.Decimal", "RuntimePropertyInfo", "TEST"};
     EXPECT_EQ(roots, expected);
 }
 
@@ -88,8 +91,8 @@ TEST(NrbfReaderTest, StringArrayKeepsNullRunsAndSharedStrings) {
             }
         }
     }
-    const std::vector<std::string> expected{"Hello World", "This is a test string", "<null>", "", "<null>",
-                                            "<null>",      "<null>",                "Hello World", ""};
+    const std::vector<std::string> expected{"Hello World", "This is a test string", "<null>", "", "<null>", "<null>",
+                                            "<null>",      "Hello World",           ""};
     EXPECT_EQ(slots, expected);
     ASSERT_EQ(objects.size(), 5u);
     EXPECT_EQ(objects[0], objects[3]);  // the repeated literal is one object

@@ -1,7 +1,6 @@
-#include "runtime/nrbf/StringRootCodec.h"
-
 #include <gtest/gtest.h>
 
+#include "runtime/nrbf/StringRootCodec.h"
 #include "tests/runtime/nrbf/NrbfTestBytes.h"
 
 namespace runtime::nrbf {
@@ -43,9 +42,13 @@ TEST(StringRootCodecTest, PlayerDataJsonRoundTrips) {
 }
 
 TEST(StringRootCodecTest, InvalidUtf8IsWrittenAsReplacementCharacters) {
-    auto back = StringRootCodec::Decode(StringRootCodec::Encode("a\xFF" "b\xC3"));
+    auto back =
+        StringRootCodec::Decode(StringRootCodec::Encode("a\xFF"
+                                                        "b\xC3"));
     ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(*back, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(*back,
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
 }
 
 TEST(StringRootCodecTest, RejectsAStreamWhoseRootIsNotAString) {

@@ -1,9 +1,9 @@
-#include "sim/signal/AttentionModel.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "sim/signal/AttentionModel.h"
 
 namespace sim {
 namespace {
@@ -51,12 +51,9 @@ TEST(AttentionModelTest, RejectsModelsOfTheWrongShape) {
         std::vector<double> alpha;
         std::vector<double> bias;
     } cases[]{
-        {"no coefficients", 10, {}, {0.0}},
-        {"vectors do not match coefficients", 9, {1.0, -1.0}, {0.0}},
-        {"no bias", 10, {1.0, -1.0}, {}},
-        {"three bias values", 10, {1.0, -1.0}, {0.0, 1.0, 2.0}},
-        {"not finite", 10, {1.0, nan}, {0.0}},
-        {"gamma not positive", 10, {1.0, -1.0}, {0.0, 0.0}},
+        {"no coefficients", 10, {}, {0.0}},    {"vectors do not match coefficients", 9, {1.0, -1.0}, {0.0}},
+        {"no bias", 10, {1.0, -1.0}, {}},      {"three bias values", 10, {1.0, -1.0}, {0.0, 1.0, 2.0}},
+        {"not finite", 10, {1.0, nan}, {0.0}}, {"gamma not positive", 10, {1.0, -1.0}, {0.0, 0.0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,10 +77,8 @@ TEST(AttentionModelTest, DecisionIsTheKernelSumSquashed) {
 
 TEST(AttentionModelTest, FeaturesSkipSilentChannelsAndKeepDeltaApart) {
     // Channel 0 silent; channels 1 and 2 differ; channel 3 silent.
-    const std::array<float, 20> bands{0, 0, 0, 0, 0,
-                                      0.5F, 0.1F, 0.2F, 0.1F, 0.1F,
-                                      0.1F, 0.3F, 0.3F, 0.2F, 0.1F,
-                                      0, 0, 0, 0, 0};
+    const std::array<float, 20> bands{0,    0,    0,    0,    0,    0.5F, 0.1F, 0.2F, 0.1F, 0.1F,
+                                      0.1F, 0.3F, 0.3F, 0.2F, 0.1F, 0,    0,    0,    0,    0};
     const AttentionModel::Features f{AttentionFeatures(bands)};
     EXPECT_NEAR(f[0], 0.3F, 1e-6F);
     EXPECT_NEAR(f[1], (0.2F + 0.3F / 0.9F) / 2.0F, 1e-6F);

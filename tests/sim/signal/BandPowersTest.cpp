@@ -1,9 +1,8 @@
-#include "sim/signal/BandPowers.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "sim/signal/BandPowers.h"
 #include "sim/signal/WelchSpectrum.h"
 #include "tests/sim/signal/SignalFixtures.h"
 

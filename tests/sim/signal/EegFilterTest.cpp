@@ -1,7 +1,6 @@
-#include "sim/signal/EegFilter.h"
-
 #include <gtest/gtest.h>
 
+#include "sim/signal/EegFilter.h"
 #include "tests/sim/signal/SignalFixtures.h"
 
 namespace sim {
@@ -54,8 +53,8 @@ TEST(EegFilterTest, PassBandIsFlatAndStopBandsAreDeep) {
         double hz;
         double low;
         double high;
-    } cases[]{{0.1, 0.0, 0.01}, {3.0, 0.95, 1.01}, {10.0, 0.98, 1.01}, {25.0, 0.97, 1.01},
-              {50.0, 0.0, 0.001}, {80.0, 0.0, 0.1}};
+    } cases[]{{0.1, 0.0, 0.01},   {3.0, 0.95, 1.01},  {10.0, 0.98, 1.01},
+              {25.0, 0.97, 1.01}, {50.0, 0.0, 0.001}, {80.0, 0.0, 0.1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hz);
         EXPECT_GE(filter.Magnitude(c.hz), c.low);

@@ -1,10 +1,9 @@
-#include "sim/signal/EegProcessor.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "sim/AttentionModelFiles.h"
+#include "sim/signal/EegProcessor.h"
 #include "tests/sim/SimTestPaths.h"
 #include "tests/sim/signal/SignalFixtures.h"
 

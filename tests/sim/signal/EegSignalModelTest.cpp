@@ -1,10 +1,9 @@
-#include "sim/signal/EegSignalModel.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "sim/signal/BandPowers.h"
+#include "sim/signal/EegSignalModel.h"
 #include "sim/signal/WelchSpectrum.h"
 
 namespace sim {

@@ -1,8 +1,7 @@
-#include "sim/signal/WelchSpectrum.h"
-
 #include <gtest/gtest.h>
 
 #include "sim/signal/BandPowers.h"
+#include "sim/signal/WelchSpectrum.h"
 #include "tests/sim/signal/SignalFixtures.h"
 
 namespace sim {
