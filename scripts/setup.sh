@@ -9,6 +9,8 @@ packages=(
   g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   # the fuzz build: clang 14 cannot compile libstdc++ 12's ranges; llvm-19 brings the symbolizer
   clang-19 libclang-rt-19-dev llvm-19
+  # the source checks: clang-format 14 is the formatter the format check holds the tree to
+  clang-format
   # libraries
   qt6-base-dev qt6-svg-dev
   libzip-dev zipcmp zipmerge ziptool zlib1g-dev

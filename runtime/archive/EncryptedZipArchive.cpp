@@ -156,6 +156,15 @@ Result<EncryptedZipArchive::Entry> EncryptedZipArchive::ReadEntry(const std::str
             ArchiveFailure::Damaged, failure,
             "the entry holds " + std::to_string(stat.size) + " bytes, more than " + std::to_string(kMaxEntryBytes));
     }
+    // libzip leaks what it set up when it refuses an entry whose method it does not know, so such an entry is
+    // refused before it is opened.
+    if (((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 &&
+         zip_encryption_method_supported(stat.encryption_method, 0) == 0) ||
+        ((stat.valid & ZIP_STAT_COMP_METHOD) != 0 &&
+         zip_compression_method_supported(static_cast<zip_int32_t>(stat.comp_method), 0) == 0)) {
+        return Fail(ArchiveFailure::Damaged, failure,
+                    "the archive is damaged: the entry's encryption or compression is not supported");
+    }
     if (password.empty()) {
         return Fail(ArchiveFailure::WrongPassword, failure, "wrong password (none given)");
     }

@@ -10,12 +10,14 @@
 #include "runtime/archive/EncryptedZipArchive.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/ReadFile.h"
+#include "tests/support/SourceTree.h"
 
 namespace runtime::archive {
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
+using testsupport::SourceDir;
 
 // A test's own folder (removed afterwards) and the paths of files in it.
 class TempFolder {
@@ -140,6 +142,9 @@ TEST(EncryptedZipArchiveTest, ReportsEachKindOfFailure) {
         {"a folder", folder, "gameDB.kvtool", kPassword, ArchiveFailure::Damaged},
         {"a device", "/dev/zero", "gameDB.kvtool", kPassword, ArchiveFailure::Damaged},
         {"too large", huge, "gameDB.kvtool", kPassword, ArchiveFailure::Damaged},
+        // Its entry claims an encryption method libzip does not know; opening it anyway leaks inside libzip.
+        {"unknown encryption method", (SourceDir() / "fuzz/corpus/zip_archive/unsupported_encryption.zip").string(),
+         "gameDB.kvtool", kPassword, ArchiveFailure::Damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
