@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/MallocCounter.h"
 #include "display/PartitionedMovingLineGraph.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -49,34 +50,6 @@
 #include "scenes/GalleryScene.h"
 #include "scenes/LinkMonitorScene.h"
 #include "scenes/SceneRegistry.h"
-
-// Qt's containers and strings take their memory from malloc, not operator
-// new, so both are counted. Not under a sanitizer, which brings its own.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-namespace {
-std::atomic<long long> mallocCalls{0};
-}  // namespace
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-void* malloc(std::size_t size) noexcept {
-    mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) noexcept {
-    mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-void* realloc(void* p, std::size_t size) noexcept {
-    mallocCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
-}
-}
-long long MallocCount() { return mallocCalls.load(); }
-#else
-long long MallocCount() { return 0; }
-#endif
 
 namespace {
 
