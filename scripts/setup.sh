@@ -12,14 +12,18 @@ packages=(
   # the source checks: clang-format 14 is the formatter the format check holds the tree to
   clang-format
   # libraries
-  qt6-base-dev qt6-svg-dev
+  qt6-base-dev qt6-svg-dev qt6-multimedia-dev
   libzip-dev zipcmp zipmerge ziptool zlib1g-dev
   libzxing-dev libtweeny-dev nlohmann-json3-dev libkissfft-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  # OSC output, EDF+ export
+  liblo-dev libedf-dev
   # fonts for the fourteen languages
   fonts-noto-core fonts-noto-cjk
   # test tools
   xvfb xauth imagemagick p7zip-full qrencode ffmpeg
+  # readers of the exported and recorded files in the tests: EDF+ (mne) and CSV (pandas)
+  python3-mne python3-pandas
 )
 
 missing=()

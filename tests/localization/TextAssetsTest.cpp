@@ -70,9 +70,12 @@ const std::vector<std::string>& KeysTheAppUses() {
 TEST(TextAssetsTest, EveryLanguageHasEveryKeyReadsCleanlyAndIsTranslated) {
     auto list = TextListObject::LoadManifest(Manifest());
     ASSERT_TRUE(list.has_value()) << list.error();
-    ASSERT_EQ((*list)->csvList.size(), 3U);
+    // The shared collections come first (the earlier entry of a key wins); each screen may add its own.
+    ASSERT_GE((*list)->csvList.size(), 3U);
+    EXPECT_EQ((*list)->csvList[0]->name, "UIText");
+    EXPECT_EQ((*list)->csvList[1]->name, "PopupText");
     for (const MessageText classification : {MessageText::UI, MessageText::Game, MessageText::Other}) {
-        EXPECT_EQ((*list)->FindAssetsByType(classification).size(), 1U);
+        EXPECT_GE((*list)->FindAssetsByType(classification).size(), 1U);
     }
     // Per language, the union of the collections, as an All lookup sees it.
     std::vector<std::set<std::string>> keysByLanguage(LanguageCount);
