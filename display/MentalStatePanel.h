@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "display/MovingLineGraph.h"
+#include "display/MovingLineGraphAverages.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/WeakRef.h"
+#include "manager/HBX_Manager.h"
+
+// The dashboard's mental state: attention, relaxation and mental workload, each a scrolling curve of the value
+// (a fraction 0..1, drawn as it is) and a smoothed curve (the mean of the last three blocks), and the overall
+// average of each since the last reset for the statistics and the session summary. It takes every raw block
+// while EEG is started, session or not. Lives on the panel's object; main thread only.
+class MentalStatePanel final : public engine::Behaviour {
+public:
+    static constexpr std::size_t MOVINGLIST_MAX_LIMIT{3};
+
+    // Scene data.
+    engine::WeakRef<MovingLineGraph> attentionGraph;
+    engine::WeakRef<MovingLineGraph> relaxationGraph;
+    engine::WeakRef<MovingLineGraph> mentalWorkloadGraph;
+    engine::WeakRef<MovingLineGraph> smoothenedAttentionGraph;
+    engine::WeakRef<MovingLineGraph> smoothenedRelaxationGraph;
+    engine::WeakRef<MovingLineGraph> smoothenedMentalWorkloadGraph;
+    std::vector<engine::WeakRef<engine::GameObject>> graphs;
+    std::vector<engine::WeakRef<engine::GameObject>> graphStatus;
+
+    MovingAverageList movingAttentionList;
+    MovingAverageList movingRelaxationList;
+    MovingAverageList movingMentalWorkloadList;
+
+    void UpdateGraphs();
+    void ToggleGraphs(bool status);
+    void ToggleGraphStatus(bool status);
+    void ResetGraphs();
+    void ResetAveraging();
+    void ResetMovingLists();
+    static void AddToMovingList(MovingAverageList& list, float value);
+
+    float GetOverallAverageAttention() const { return overallAttention_.Average(); }
+    float GetOverallAverageRelaxations() const { return overallRelaxation_.Average(); }
+    float GetOverallAverageMentalWorkload() const { return overallMentalWorkload_.Average(); }
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void AddPoint(MovingLineGraph* graph, float value);
+
+    engine::WeakRef<HBX_Manager> manager_;
+    bool subscribed_{false};
+    OverallAverage overallAttention_{};
+    OverallAverage overallRelaxation_{};
+    OverallAverage overallMentalWorkload_{};
+    bool loggedNonFinite_{false};
+};
