@@ -142,6 +142,6 @@ private:
     engine::EventToken brokenToken_;
     engine::EventToken failedToken_;
     engine::EventToken bluetoothToken_;
-    std::string shownElapsed_;
+    std::int64_t shownSeconds_{-1};
     bool initialised_{false};
 };

@@ -90,16 +90,18 @@ private:
     // The channel after `channel` in the update order (0, 1, 2, 3 without the shown one), or -1.
     int NextChannelAfter(int channel) const;
     void ShowPages();
+    // A band value that is not a finite number is drawn at the curve's edge and left out of every average.
+    bool CheckFinite(float value);
 
     engine::WeakRef<HBX_Manager> manager_;
-    bool subscribed_{false};
-    engine::EventToken deltaToken_{};
+    engine::WeakRef<HBX_Manager> subscribed_;
     engine::WeakRef<DisplayEvents> displayEvents_;
     std::array<OverallAverage, kBands> overall_{};
     std::array<std::array<MovingAverageList, FREQ_CHANNELS>, kBands> moving_{};
     // The channel the update processes at the next frame, -1 when none; the shown channel at the update's start.
     int nextChannel_{-1};
     int updateShownChannel_{-1};
+    int updateFrame_{0};
     int shownPage_{-1};
     bool loggedNonFinite_{false};
 };

@@ -207,8 +207,8 @@ void LinkMonitor::RefreshDeviceList() {
 
 void LinkMonitor::MarkConnected() {
     const HBX_Manager* manager{HBX_Manager::instance()};
-    const std::string connected{manager != nullptr && shownState_ == 4 ? manager->GetConnectedKVAddress()
-                                                                       : std::string{}};
+    static const std::string none;
+    const std::string& connected{manager != nullptr && shownState_ == 4 ? manager->GetConnectedKVAddress() : none};
     for (std::size_t i = 0; i < listed_.size() && i < buttons_.size(); ++i) {
         if (engine::Button* button = buttons_[i].get()) {
             if (auto* background = button->gameObject().GetComponent<engine::Image>()) {

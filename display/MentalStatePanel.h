@@ -52,7 +52,7 @@ private:
     void AddPoint(MovingLineGraph* graph, float value);
 
     engine::WeakRef<HBX_Manager> manager_;
-    bool subscribed_{false};
+    engine::WeakRef<HBX_Manager> subscribed_;
     OverallAverage overallAttention_{};
     OverallAverage overallRelaxation_{};
     OverallAverage overallMentalWorkload_{};

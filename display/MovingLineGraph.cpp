@@ -1,6 +1,7 @@
 #include "display/MovingLineGraph.h"
 
 #include <algorithm>
+#include <cmath>
 
 void MovingLineGraph::Awake() {
     if (!lr) {
@@ -72,16 +73,12 @@ void MovingLineGraph::UpdateGraph(int method) {
     const int n{static_cast<int>(values_.size())};
     const int first{maxNumberOfElements - n};
     if (line != nullptr && method == 1) {
-        positions_.resize(static_cast<std::size_t>(line->positionCount()));
-        line->GetPositions(positions_);
+        // All changed points at once, written in place: the other points keep their places, as they would if
+        // every point were read, changed and written back.
         for (int i{0}; i < n; ++i) {
             const int p{first + i};
-            if (p >= 0 && p < static_cast<int>(positions_.size())) {
-                positions_[static_cast<std::size_t>(p)] =
-                    engine::Vector3{PointX(p), values_[static_cast<std::size_t>(i)], 0.0F};
-            }
+            line->SetPosition(p, engine::Vector3{PointX(p), values_[static_cast<std::size_t>(i)], 0.0F});
         }
-        line->SetPositions(positions_);
     } else if (line != nullptr && method == 0) {
         for (int i{0}; i < n; ++i) {
             const int p{first + i};
@@ -93,19 +90,36 @@ void MovingLineGraph::UpdateGraph(int method) {
     updatingGraph_ = false;
 }
 
-void MovingLineGraph::AssignArr(std::span<const float> arr) {
+float SampleRange::Map(float sample) const {
+    if (std::isnan(sample)) {
+        return nanValue;
+    }
+    return (std::clamp(sample, floor, ceiling) - floor) / (ceiling - floor);
+}
+
+template <class Map>
+void MovingLineGraph::AssignMapped(std::span<const float> arr, const Map& map) {
     if (useListInsteadQueue) {
         const std::size_t n{arr.size()};
         const std::size_t s{values_.size()};
         const auto m{static_cast<std::size_t>(std::max(maxNumberOfElements, 0))};
         if (n >= m) {
-            values_.assign(arr.end() - static_cast<std::ptrdiff_t>(m), arr.end());
+            arr = arr.last(m);
+            values_.clear();
         } else if (m < n + s) {
             values_.resize(m - n);
-            values_.insert(values_.end(), arr.begin(), arr.end());
-        } else {
-            values_.insert(values_.end(), arr.begin(), arr.end());
+        }
+        for (const float v : arr) {
+            values_.push_back(map(v));
         }
     }
     UpdateGraph(1);
+}
+
+void MovingLineGraph::AssignArr(std::span<const float> arr) {
+    AssignMapped(arr, [](float v) { return v; });
+}
+
+void MovingLineGraph::AssignArr(std::span<const float> samples, const SampleRange& range) {
+    AssignMapped(samples, [&range](float v) { return range.Map(v); });
 }

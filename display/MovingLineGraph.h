@@ -10,6 +10,16 @@
 #include "engine/render/Vector2.h"
 #include "engine/render/Vector3.h"
 
+// How samples become fractions of a graph's height: clamped to floor..ceiling and mapped linearly to 0..1; a NaN
+// goes to `nanValue` (a line to a NaN would have no end).
+struct SampleRange {
+    float floor{0.0F};
+    float ceiling{1.0F};
+    float nanValue{0.5F};
+
+    float Map(float sample) const;
+};
+
 // A curve of a fixed number of points drawn by a line renderer: the values are fractions of the graph's height
 // (0 bottom, 1 top), oldest first, and the newest sits at the right end. Values are appended one at a time (the
 // curve scrolls left) or a whole array is assigned at once (list mode only). The values and the points are kept
@@ -48,6 +58,8 @@ public:
     // otherwise `arr` is appended. More values than points: the newest ones. Queue mode only redraws. Then
     // UpdateGraph(1).
     void AssignArr(std::span<const float> arr);
+    // AssignArr of the samples' fractions over `range`, written straight into the graph's values.
+    void AssignArr(std::span<const float> samples, const SampleRange& range);
     engine::Vector2 PercentageToGraphVector(float x, float y) const;
 
     // The values, oldest first.
@@ -61,6 +73,8 @@ protected:
 
 private:
     float PointX(int index) const;
+    template <class Map>
+    void AssignMapped(std::span<const float> arr, const Map& map);
 
     std::vector<float> values_;
     std::vector<engine::Vector3> positions_;

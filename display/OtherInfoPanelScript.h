@@ -8,6 +8,7 @@
 #include "engine/core/WeakRef.h"
 #include "engine/gui/Image.h"
 #include "engine/gui/Slider.h"
+#include "engine/gui/Sprite.h"
 #include "engine/gui/Text.h"
 #include "engine/gui/Toggle.h"
 #include "engine/render/Color.h"
@@ -51,6 +52,11 @@ public:
     std::array<engine::WeakRef<engine::Text>, kChannels> fiftysixtyReadingText;
     std::array<engine::WeakRef<engine::Text>, kChannels> gammaReadingText;
     engine::WeakRef<engine::Toggle> deltaFrequencyToggle;
+    // The shapes of the marks beside their colours (a filled check, a ring with a cross, an empty ring), so
+    // that a contact never reads by colour alone; a mark keeps its picture while these are empty.
+    engine::Sprite goodMarkSprite;
+    engine::Sprite badMarkSprite;
+    engine::Sprite idleMarkSprite;
 
     // The contact marks by the manager's channel number, filled from `tmpChannelPositions` while connected.
     std::array<engine::WeakRef<engine::Image>, kChannels> channelStatus;
@@ -68,6 +74,10 @@ public:
     static std::string ThresholdText(float v);
     // trunc(v * 100), then "%"; a value that is not finite reads "-".
     static std::string ReadingText(float v);
+    static void AppendReading(std::string& out, float v);
+    // The identity, the version and the direction are read again this often (and whenever the connection
+    // state changes).
+    static constexpr double kIdentityRefreshSeconds{0.5};
 
 protected:
     void Awake() override;
@@ -76,18 +86,29 @@ protected:
     void OnDestroy() override;
 
 private:
+    enum class MarkState { Unknown, Good, Bad, Connecting, Idle };
+
+    void ShowMark(engine::Image* mark, MarkState& shown, MarkState state) const;
     void OnDeltaToggle(bool status);
     void OnFSTChanged(float value);
     void OnGTChanged(float value);
     static engine::Color Palette(UIReference::Colors color);
-    static void SetText(engine::WeakRef<engine::Text>& text, const std::string& value);
-    static void SetShown(engine::WeakRef<engine::GameObject>& object, bool shown);
+    static void SetText(const engine::WeakRef<engine::Text>& text, const std::string& value);
+    static void SetShown(const engine::WeakRef<engine::GameObject>& object, bool shown);
 
     static engine::WeakRef<OtherInfoPanelScript> instance_;
 
     std::string scratch_;
-    bool validShown_{false};
+    std::string version_;
+    std::string identity_;
+    std::string direction_;
+    std::array<MarkState, kChannels> shownMarks_{};
+    MarkState shownPpg_{MarkState::Unknown};
+    double nextIdentityRead_{0.0};
+    int lastState_{-1};
     int validState_{-1};
+    int validLanguage_{-2};
+    bool channelsForKV2_{false};
     bool deltaBound_{false};
     bool slidersBound_{false};
 };

@@ -11,7 +11,6 @@ void PartitionedMovingLineGraph::Awake() {
     if (layout != nullptr && rect != nullptr) {
         layout->spacing = -rect->rect().width / 1000.0F;
     }
-    buffer_.reserve(101);
 }
 
 void PartitionedMovingLineGraph::ResetGraph() {
@@ -36,21 +35,37 @@ void PartitionedMovingLineGraph::AddToQueue(float percentage) {
     }
 }
 
-void PartitionedMovingLineGraph::InsertToQueue(std::span<const float> arr) {
+bool PartitionedMovingLineGraph::CanInsert(std::size_t length) const {
     if (movingLineGraphs.size() < 3 || !movingLineGraphs[0] || !movingLineGraphs[1] || !movingLineGraphs[2]) {
         engine::Log::Error("A partitioned line graph needs three parts to insert into: " + gameObject().name());
-        return;
+        return false;
     }
-    if (arr.size() != InsertLength) {
+    if (length != InsertLength) {
         engine::Log::Error(runtime::Format("A partitioned line graph takes {0} values at once, not {1}: {2}",
-                                           InsertLength, arr.size(), gameObject().name()));
+                                           InsertLength, length, gameObject().name()));
+        return false;
+    }
+    return true;
+}
+
+// The values each part takes are contiguous in `arr` (each part's first value is the last of the part before),
+// so the parts read them in place.
+void PartitionedMovingLineGraph::InsertToQueue(std::span<const float> arr) {
+    if (!CanInsert(arr.size())) {
         return;
     }
     movingLineGraphs[2]->AssignArr(arr.subspan(0, 50));
-    buffer_.assign(arr.begin() + 49, arr.begin() + 150);
-    movingLineGraphs[1]->AssignArr(buffer_);
-    buffer_.assign(arr.begin() + 149, arr.end());
-    movingLineGraphs[0]->AssignArr(buffer_);
+    movingLineGraphs[1]->AssignArr(arr.subspan(49, 101));
+    movingLineGraphs[0]->AssignArr(arr.subspan(149, 101));
+}
+
+void PartitionedMovingLineGraph::InsertToQueue(std::span<const float> samples, const SampleRange& range) {
+    if (!CanInsert(samples.size())) {
+        return;
+    }
+    movingLineGraphs[2]->AssignArr(samples.subspan(0, 50), range);
+    movingLineGraphs[1]->AssignArr(samples.subspan(49, 101), range);
+    movingLineGraphs[0]->AssignArr(samples.subspan(149, 101), range);
 }
 
 void PartitionedMovingLineGraph::UpdateGraph() {

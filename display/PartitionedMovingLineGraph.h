@@ -26,6 +26,8 @@ public:
     // 49 and 50..149, part 0 value 149 and 150..249 (the repeated values join the parts). Needs three parts and
     // 250 values; anything else is logged and ignored.
     void InsertToQueue(std::span<const float> arr);
+    // InsertToQueue of the samples' fractions over `range`, mapped as the parts take them.
+    void InsertToQueue(std::span<const float> samples, const SampleRange& range);
     // Redraws, point by point, every part that has a new value.
     void UpdateGraph();
 
@@ -33,5 +35,5 @@ protected:
     void Awake() override;
 
 private:
-    std::vector<float> buffer_;
+    bool CanInsert(std::size_t length) const;
 };

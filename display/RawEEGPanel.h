@@ -31,10 +31,11 @@ protected:
     void OnDestroy() override;
 
 private:
-    // The enqueue task as a step per frame, so that a block in flight costs nothing to start: -1 idle, else the
-    // next sample to queue, first at the frame after the block arrived.
+    void Unsubscribe();
+
+    // The enqueue task as a step per frame, reading the manager's raw buffer in place: -1 idle, else the next
+    // sample to queue, from the frame after the block arrived on.
     int nextSample_{-1};
-    bool enqueueStarted_{false};
-    bool subscribed_{false};
-    std::array<float, kChannels * CHANNEL_DATASIZE> block_{};
+    int enqueueFrame_{0};
+    engine::WeakRef<HBX_Manager> subscribed_;
 };

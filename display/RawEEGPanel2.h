@@ -58,9 +58,9 @@ protected:
 private:
     void Unsubscribe();
 
-    engine::EventToken toggleToken_{};
-    bool subscribed_{false};
-    std::array<float, CHANNEL_DATASIZE> fractions_{};
+    bool SecondGeneration() const;
+
+    engine::WeakRef<HBX_Manager> subscribed_;
     int shownHeartRate_{-1};
     int shownOxygenLevel_{-1};
     int blocksDrawn_{0};

@@ -59,9 +59,11 @@ protected:
 
     // The trace of a channel (0 Right, 1 Center-Right, 2 Center-Left, 3 Left).
     PartitionedMovingLineGraph* ChannelGraph(int channel) const;
-    // Fills `out` with the fractions of `samples` over floor..ceiling. A NaN is drawn on the mid-line (where the
-    // trace has no sample) and an infinity at its edge; the first of either is logged once per panel.
-    void ToFractions(std::span<const float> samples, float floor, float ceiling, std::span<float> out);
+    // The range a trace maps its samples over; a NaN is drawn on the mid-line, where the trace stands without
+    // samples, and an infinity at the trace's edge.
+    static SampleRange TraceRange(float floor, float ceiling) { return SampleRange{floor, ceiling, 0.5F}; }
+    // Logs, once per panel, the first block that holds a NaN or an infinity.
+    void CheckFinite(std::span<const float> samples);
     // True when a block has the length of four channels; the first wrong one is logged once per panel.
     bool CheckBlockLength(std::size_t length, const char* what);
     // n = fixed step * 250 rounded to the nearest whole number, halves to even.

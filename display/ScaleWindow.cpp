@@ -1,0 +1,133 @@
+#include "display/ScaleWindow.h"
+
+#include <string>
+
+#include "display/DashboardPanel.h"
+#include "engine/core/TaskWaits.h"
+#include "engine/core/Time.h"
+#include "engine/gui/GuiSystem.h"
+#include "engine/gui/RenderLayers.h"
+#include "runtime/MathF.h"
+
+namespace {
+
+// The user layers the line layers take when the scene has not named them.
+constexpr int kFirstLineLayer{8};
+
+engine::Vector3 Lerp(const engine::Vector3& from, const engine::Vector3& to, float t) {
+    return engine::Vector3{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t};
+}
+
+void ShowBlocker(bool shown) {
+    if (DashboardPanel* dashboard = DashboardPanel::instance()) {
+        if (engine::GameObject* blocker = dashboard->uiblocker.get()) {
+            blocker->SetActive(shown);
+        }
+    }
+}
+
+}  // namespace
+
+void ScaleWindow::RegisterLineLayers() {
+    int next{kFirstLineLayer};
+    for (const char* name : kLineLayers) {
+        if (engine::RenderLayers::NameToLayer(name) >= 0) {
+            continue;
+        }
+        while (next < engine::RenderLayers::kLayerCount && !engine::RenderLayers::LayerToName(next).empty()) {
+            ++next;
+        }
+        if (next < engine::RenderLayers::kLayerCount) {
+            engine::RenderLayers::SetLayerName(next, name);
+        }
+    }
+}
+
+void ScaleWindow::SetLayerRendered(const char* name, bool rendered) {
+    const int layer{engine::RenderLayers::NameToLayer(name)};
+    engine::GuiSystem* gui{engine::GuiSystem::TryCurrent()};
+    if (layer < 0 || gui == nullptr) {
+        return;
+    }
+    gui->renderLayers().SetVisible(layer, rendered);
+}
+
+void ScaleWindow::Awake() { rect_ = gameObject().GetComponent<engine::RectTransform>(); }
+
+void ScaleWindow::Start() {
+    if (const engine::RectTransform* rect = rect_.get()) {
+        normalScale_ = rect->localScale;
+    }
+}
+
+void ScaleWindow::ScaleWindowOnTap() {
+    if (transitioning_) {
+        return;
+    }
+    zoom_.Start(*this, ZoomTask());
+}
+
+void ScaleWindow::OnDisable() {
+    // The zoom task ends with the panel; the blocker and the flag must not outlive it, or every later tap would
+    // be refused.
+    if (transitioning_) {
+        transitioning_ = false;
+        ShowBlocker(false);
+    }
+}
+
+engine::Task ScaleWindow::ZoomTask() {
+    transitioning_ = true;
+    ShowBlocker(true);
+    co_await engine::NextFrame();
+    engine::RectTransform* rect{rect_.get()};
+    DashboardPanel* dashboard{DashboardPanel::instance()};
+    if (rect == nullptr) {
+        transitioning_ = false;
+        ShowBlocker(false);
+        co_return;
+    }
+    if (!isFullSize_) {
+        for (const char* layer : kLineLayers) {
+            SetLayerRendered(layer, false);
+        }
+        const std::string& name{gameObject().name()};
+        if (name != kOtherInfoPanelName) {
+            const std::string own{name + kLinesSuffix};
+            SetLayerRendered(own.c_str(), true);
+        }
+        if (dashboard != nullptr) {
+            dashboard->SetZoomOutBtn(true, *this);
+        }
+        gameObject().SetAsLastSibling();
+        rect->depth = FOCUSED_POSITION_Z;
+        const engine::Vector3 full{1.0F, 1.0F, 1.0F};
+        for (float t = 0.0F; t < 1.0F; t += engine::Time::deltaTime() / transitionDuration) {
+            rect->localScale = Lerp(normalScale_, full, t);
+            co_await engine::NextFrame();
+        }
+        rect->localScale = full;
+        isFullSize_ = true;
+    } else {
+        for (const char* layer : kLineLayers) {
+            SetLayerRendered(layer, true);
+        }
+        const engine::Vector3 from{rect->localScale};
+        for (float t = 0.0F; t < 1.0F; t += engine::Time::deltaTime() / transitionDuration) {
+            const engine::Vector3 scale{Lerp(from, normalScale_, t)};
+            rect->localScale = engine::Vector3{scale.x, scale.y, rect->localScale.z};
+            co_await engine::NextFrame();
+        }
+        rect->localScale = normalScale_;
+        isFullSize_ = false;
+        if (dashboard != nullptr) {
+            dashboard->SetZoomOutBtn(false, *this);
+        }
+        rect->depth = 0.0F;
+    }
+    rect->SetOffsetMin(engine::Vector2{0.0F, 0.0F});
+    rect->SetOffsetMax(engine::Vector2{0.0F, 0.0F});
+    transitioning_ = false;
+    ShowBlocker(false);
+    doneTransitionCallback.Invoke();
+}
