@@ -1,0 +1,71 @@
+#include "recording/session/SessionFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "runtime/Math.h"
+#include "runtime/NumberFormat.h"
+
+std::string SessionFormat::Stamp(const runtime::DateTime& localStart) { return localStart.ToString(kStampPattern); }
+
+std::string SessionFormat::SessionFilePath(std::string_view folder, const runtime::DateTime& localStart) {
+    std::string path{folder};
+    localStart.AppendTo(path, kStampPattern);
+    path += kSessionSuffix;
+    return path;
+}
+
+std::string SessionFormat::RawFilePath(std::string_view sessionPath, int number) {
+    std::string path{sessionPath};
+    const std::size_t at{path.rfind(kSessionMarker)};
+    if (at == std::string::npos) {
+        return path;
+    }
+    std::string replacement{number == 0 ? std::string{kRawMarker} : std::string{kRawNumberedMarker}};
+    if (number != 0) {
+        runtime::AppendNumber(replacement, number);
+    }
+    path.replace(at, kSessionMarker.size(), replacement);
+    return path;
+}
+
+void SessionFormat::AppendTimeElapsed(std::string& out, float t, int decimalPlaces) {
+    // The same steps as MathHelper::FormatTimeElapsed, without its temporary strings.
+    const int places{std::clamp(decimalPlaces, 0, 9)};
+    const double scale{std::pow(10.0, places)};
+    const double fraction{runtime::Math::Round(static_cast<double>(std::fmod(t, 1.0F)), places)};
+    auto digits{static_cast<std::int64_t>(std::llround(fraction * scale))};
+    std::int64_t seconds{0};
+    if (static_cast<double>(digits) >= scale) {
+        seconds = static_cast<std::int64_t>(std::trunc(static_cast<double>(t) + 1.0));
+        digits = 0;
+    } else {
+        seconds = static_cast<std::int64_t>(std::trunc(static_cast<double>(t)));
+    }
+    runtime::AppendNumber(out, seconds / 3600, "D2");
+    out += ':';
+    runtime::AppendNumber(out, (seconds % 3600) / 60, "D2");
+    out += ':';
+    runtime::AppendNumber(out, seconds % 60, "D2");
+    out += '.';
+    const std::array<char, 2> fractionFormat{'D', static_cast<char>('0' + places)};
+    runtime::AppendNumber(out, digits, std::string_view{fractionFormat.data(), fractionFormat.size()});
+}
+
+void SessionFormat::AppendSessionRow(std::string& out, float duration, std::span<const float, kRowValues> values) {
+    AppendTimeElapsed(out, duration, 1);
+    for (const float value : values) {
+        out += ',';
+        runtime::AppendNumber(out, value, "N2");
+    }
+}
+
+void SessionFormat::AppendRawRow(std::string& out, float duration, std::span<const float> block) {
+    AppendTimeElapsed(out, duration, 1);
+    for (const float value : block) {
+        out += ',';
+        runtime::AppendNumber(out, value);
+    }
+}
