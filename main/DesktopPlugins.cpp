@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "manager/ManagerAutomationCommands.h"
+#include "platform/common/CameraCommands.h"
 
 namespace {
 
@@ -50,6 +51,13 @@ ManagerAutomationCommands::SimControls ControlsOf(const std::shared_ptr<sim::Vir
         const auto headband = weak.lock();
         return headband && headband->SetMind(address, attention, relaxation);
     };
+    controls.printQrCode = [weak](const std::string& address, const std::string& file) -> runtime::Result<void> {
+        const auto headband = weak.lock();
+        if (!headband) {
+            return runtime::Error{"no virtual headband in this app"};
+        }
+        return headband->PrintQrCode(address, file);
+    };
     return controls;
 }
 
@@ -59,6 +67,7 @@ std::unique_ptr<DesktopPlugins> DesktopPlugins::Install(engine::Engine& engine, 
     std::unique_ptr<DesktopPlugins> plugins{new DesktopPlugins{sim::DesktopHeadband::Install(engine), driver}};
     // Without a headband of ours the commands still exist and answer that this app has none.
     ManagerAutomationCommands::RegisterSimCommands(driver, ControlsOf(plugins->headband()));
+    platform::CameraCommands::Register(driver);
     return plugins;
 }
 

@@ -9,7 +9,8 @@
 
 // What the desktop build installs into its host in place of the phone's plugin: the virtual headband behind the
 // desktop Java bridge (sim::DesktopHeadband), and the driver's sim.* commands bound to it, so a script can move
-// headbands in and out of range, change their contact and drop their connections. Every host of the desktop
+// headbands in and out of range, change their contact, drop their connections and print a band's QR code, and
+// the driver's camera.show for the picture camera the host was given. Every host of the desktop
 // build installs it the same way, through HostCore::Setup::installExtensions; the headband systems of the
 // first scene find the plugin through the bridge and register the manager's own commands themselves. Main
 // thread only.

@@ -187,6 +187,21 @@ void ManagerAutomationCommands::RegisterSimCommands(engine::AutomationDriver& dr
         return DeviceControl("sim.impedance", static_cast<bool>(c->setImpedance), StringField(command, "address"),
                              [&](const std::string& a) { return c->setImpedance(a, *ohms); });
     });
+    driver.RegisterCommand("sim.qr", [c](const json& command) {
+        if (!c->printQrCode) {
+            return CommandStep::Error("sim.qr: no virtual headband in this app");
+        }
+        const auto address = StringField(command, "address");
+        const auto file = StringField(command, "file");
+        if (!address || address->empty() || !file || file->empty()) {
+            return CommandStep::Error("sim.qr needs \"address\" and \"file\"");
+        }
+        const auto printed = c->printQrCode(*address, *file);
+        if (!printed) {
+            return CommandStep::Error("sim.qr: " + printed.error());
+        }
+        return CommandStep::Answer(json{{"address", *address}, {"file", *file}});
+    });
     driver.RegisterCommand("sim.drop", [c](const json& command) {
         return DeviceControl("sim.drop", static_cast<bool>(c->drop), StringField(command, "address"),
                              [&](const std::string& a) { return c->drop(a); });

@@ -11,7 +11,7 @@
 // "connect" and "disconnect" (the manager's ConnectKV and DisconnectKV), which
 // the headband systems register with themselves, and the virtual headband's
 // controls ("sim.scenario", "sim.range", "sim.contact", "sim.impedance",
-// "sim.drop", "sim.bluetooth", "sim.upsidedown", "sim.mind"), which whoever
+// "sim.drop", "sim.bluetooth", "sim.upsidedown", "sim.mind", "sim.qr"), which whoever
 // installs a virtual headband registers. The controls reach the virtual
 // headband through the callables given at registration, so the manager stays
 // free of the desktop's stand-in; without them the sim commands answer an
@@ -32,6 +32,8 @@ public:
         std::function<bool(bool on)> setBluetooth;
         std::function<bool(const std::string& address, bool upsideDown)> setUpsideDown;
         std::function<bool(const std::string& address, float attention, float relaxation)> setMind;
+        // Writes the PNG of the QR code a second-generation band carries.
+        std::function<runtime::Result<void>(const std::string& address, const std::string& file)> printQrCode;
     };
 
     // "headband", "connect" and "disconnect".

@@ -12,6 +12,7 @@
 #include "engine/gui/LayoutElement.h"
 #include "scenes/DevicesScreen.h"
 #include "scenes/DevicesScreenParts.h"
+#include "scenes/QrScannerScreen.h"
 #include "ui/AnimationCurve.h"
 #include "ui/UIObject.h"
 
@@ -356,6 +357,8 @@ KelvaraAddDevice& BuildAddDevicePages(GameObject& canvas, KelvaraMenu& menu, con
     for (const auto& p : panels) {
         *p.field = &InfoPanel(canvas, p.name, p.key, menu, look, p.field == &add.disconnectInfoPanel);
     }
+    // Over the pages and their panels: the scanner is opened from page 1 and closes before anything else shows.
+    QrScannerScreen::Build(canvas, menu, add, look);
     page.SetActive(false);
     return add;
 }

@@ -43,6 +43,7 @@ HostCore::HostCore(Setup setup)
     InstallPlatformServices(setup.urlOpener ? setup.urlOpener : std::make_shared<RecordingUrlOpener>());
     gui.SetScreenSize(screen_->Width(), screen_->Height());
     RegisterHostCommands();
+    CameraService::Install(CameraService::Make(options_.camera, options_.cameraImage, setup.realCamera));
     if (setup.installExtensions) {
         extensions_ = setup.installExtensions(*engine_, driver_);
     }
@@ -55,6 +56,7 @@ HostCore::~HostCore() {
     Shutdown();
     // The extensions go while the engine still runs, so they can take out what they put into it.
     extensions_.reset();
+    CameraService::Install(nullptr);
     engine_.reset();
     PlatformServices::Install(PlatformServices::Headless());
 }

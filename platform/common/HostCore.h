@@ -16,6 +16,7 @@
 #include "platform/android/ApiLevel.h"
 #include "platform/android/DesktopPermissions.h"
 #include "platform/common/AppLifecycle.h"
+#include "platform/common/CameraService.h"
 #include "platform/common/DeviceScreen.h"
 #include "platform/common/HostExtension.h"
 #include "platform/common/HostGraphics.h"
@@ -49,6 +50,8 @@ public:
         GraphicsFactory makeGraphics;
         // Empty: nothing is installed.
         ExtensionInstaller installExtensions;
+        // Opens the machine's camera for the options' camera choice; empty: the app has only the picture camera.
+        CameraService::RealCameraFactory realCamera;
         // Registers the scene builders with the new engine.
         std::function<void()> registerScenes;
         // The scene loaded when the options name none.

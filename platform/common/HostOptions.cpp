@@ -38,6 +38,8 @@ std::string HostOptions::Usage() {
            "  --data-dir DIR             the data folder\n"
            "  --permissions ask|deny|grant  how permission requests are answered (default grant)\n"
            "  --api-level N              the Android API level the app sees (default 33)\n"
+           "  --camera real|pictures|none  the camera the app is given (default: the machine's own, if any)\n"
+           "  --camera-image FILE|DIR    the PNG picture, or folder of them, the picture camera films\n"
            "  --frames N, --seconds S    a headless run ends after N frames or S virtual seconds\n"
            "  --screenshot FILE          save a PNG of the last frame when the run ends\n"
            "  --version                  print the version and the build\n"
@@ -63,7 +65,8 @@ std::variant<HostOptions, std::string> HostOptions::Parse(const std::vector<std:
         } else if (arg == "--version") {
             options.version = true;
         } else if (arg == "--device" || arg == "--scene" || arg == "--data-dir" || arg == "--permissions" ||
-                   arg == "--api-level" || arg == "--frames" || arg == "--seconds" || arg == "--screenshot") {
+                   arg == "--api-level" || arg == "--frames" || arg == "--seconds" || arg == "--screenshot" ||
+                   arg == "--camera" || arg == "--camera-image") {
             const auto v = value();
             if (!v) {
                 return arg + " needs a value";
@@ -94,6 +97,21 @@ std::variant<HostOptions, std::string> HostOptions::Parse(const std::vector<std:
                     return "bad API level: " + *v;
                 }
                 options.apiLevel = *level;
+            } else if (arg == "--camera") {
+                if (*v == "real") {
+                    options.camera = CameraChoice::Real;
+                } else if (*v == "pictures") {
+                    options.camera = CameraChoice::Pictures;
+                } else if (*v == "none") {
+                    options.camera = CameraChoice::None;
+                } else {
+                    return "unknown camera: " + *v + " (real, pictures or none)";
+                }
+            } else if (arg == "--camera-image") {
+                if (v->empty()) {
+                    return "--camera-image needs a file or a folder";
+                }
+                options.cameraImage = *v;
             } else if (arg == "--frames") {
                 const auto frames = ParseInt(*v);
                 if (!frames || *frames < 0) {
@@ -112,6 +130,16 @@ std::variant<HostOptions, std::string> HostOptions::Parse(const std::vector<std:
         } else {
             return "unknown option: " + arg;
         }
+    }
+    // The pictures need a source, and a source means the pictures.
+    if (!options.cameraImage.empty()) {
+        if (options.camera == CameraChoice::Default) {
+            options.camera = CameraChoice::Pictures;
+        } else if (options.camera != CameraChoice::Pictures) {
+            return "--camera-image goes with --camera pictures";
+        }
+    } else if (options.camera == CameraChoice::Pictures) {
+        return "--camera pictures needs --camera-image FILE|DIR";
     }
     return options;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/android/DesktopPermissions.h"
+#include "platform/common/CameraService.h"
 #include "platform/common/DeviceProfile.h"
 
 namespace platform {
@@ -25,6 +26,9 @@ struct HostOptions {
     // As on a desktop: every permission starts granted unless asked for otherwise.
     PermissionMode permissions{PermissionMode::Grant};
     int apiLevel{ApiLevelSettingDefault};
+    // The camera the app is given; with pictures, the PNG file or folder of them it films.
+    CameraChoice camera{CameraChoice::Default};
+    std::filesystem::path cameraImage;
     // A headless run without the driver ends after these frames or seconds.
     std::optional<int> frames;
     std::optional<double> seconds;
