@@ -89,7 +89,16 @@ void UIObject::SetActive(bool active) {
         StartTransition(true);
         return;
     }
-    if (isTransitioning || !object.activeInHierarchy()) {
+    if (!object.activeInHierarchy()) {
+        return;
+    }
+    if (isTransitioning) {
+        // A disappearance runs already. An appearance of SetActive's own is turned round from where it is: the
+        // request to hide is the newer one, and ignoring it would leave the panel up for good.
+        if (appearing_ && transition_.IsRunning()) {
+            hasStartedPlayingCustomAnim = false;
+            StartTransition(false, progress_);
+        }
         return;
     }
     if (!isActiveAndEnabled()) {
@@ -125,16 +134,18 @@ void UIObject::SetActiveToTrue() {
 
 void UIObject::DisableObject() { gameObject().SetActive(false); }
 
-void UIObject::StartTransition(bool toAppear) {
+void UIObject::StartTransition(bool toAppear, float from) {
     if (!isActiveAndEnabled()) {
         return;
     }
     transition_.Stop();
     ++transitionSerial_;
-    transition_.Start(*this, TransitionTask(toAppear));
+    appearing_ = toAppear;
+    progress_ = toAppear ? 0.0F : from;
+    transition_.Start(*this, TransitionTask(toAppear, std::clamp(from, 0.0F, 1.0F)));
 }
 
-engine::Task UIObject::TransitionTask(bool toAppear) {
+engine::Task UIObject::TransitionTask(bool toAppear, float from) {
     const unsigned serial{transitionSerial_};
     if (animator_) {
         animator_->SetEnabled(true);
@@ -151,12 +162,14 @@ engine::Task UIObject::TransitionTask(bool toAppear) {
             if (1.0F - t <= kSnap) {
                 t = 1.0F;
             }
+            progress_ = t;
             Apply(entries, t, true);
             co_await engine::NextFrame();
             t += step();
         }
     } else {
-        float t{1.0F};
+        float t{from};
+        progress_ = t;
         Apply(entries, t, false);
         co_await engine::NextFrame();
         t -= step();
@@ -164,6 +177,7 @@ engine::Task UIObject::TransitionTask(bool toAppear) {
             if (t <= kSnap) {
                 t = 0.0F;
             }
+            progress_ = t;
             Apply(entries, t, false);
             co_await engine::NextFrame();
             t -= step();

@@ -16,8 +16,10 @@
 #include "ui/AnimationCurve.h"
 
 // An animated panel: it plays its appear transitions whenever its object becomes enabled, and when asked to hide
-// through its own SetActive(false) it plays its disappear transitions and only then disables the object. Code
-// that wants the animation calls SetActive here instead of on the object. The pose it animates from and to (the
+// through its own SetActive(false) it plays its disappear transitions and only then disables the object. A hide
+// asked for while the panel is still appearing wins: the appearance turns round where it is and the panel goes, so
+// a dialog closed the moment it opens never stays up. Code that wants the animation calls SetActive here instead of
+// on the object. The pose it animates from and to (the
 // anchored position, the size and the scale) is the one the panel had when it woke. Lives on the panel's object;
 // main thread only.
 class UIObject final : public engine::Behaviour {
@@ -72,8 +74,9 @@ protected:
     void OnDisable() override;
 
 private:
-    void StartTransition(bool toAppear);
-    engine::Task TransitionTask(bool toAppear);
+    // `from` is the progress a disappearance starts at (1 unless it turns an appearance round).
+    void StartTransition(bool toAppear, float from = 1.0F);
+    engine::Task TransitionTask(bool toAppear, float from);
     static engine::Task DelayEnableTask(engine::WeakRef<UIObject> self, float duration);
     void Apply(const std::vector<Transition>& entries, float t, bool toAppear);
     void ApplyFinal(const std::vector<Transition>& entries, bool toAppear);
@@ -89,4 +92,7 @@ private:
     engine::TaskSlot transition_;
     // Counts the transitions started, so that one that was replaced does not clear the flag of its successor.
     unsigned transitionSerial_{0};
+    // The running transition is an appearance, and its progress (0 hidden, 1 shown).
+    bool appearing_{false};
+    float progress_{0.0F};
 };

@@ -107,25 +107,77 @@ TEST_F(UIObjectTest, RequestsThatChangeNothingAreIgnored) {
     EXPECT_EQ(gone.count(), 0) << "hiding a hidden panel raises nothing";
 }
 
-TEST_F(UIObjectTest, OnlyAnAppearanceStartedBySetActiveShieldsItselfFromSetActiveFalse) {
-    UIObject& hooked{MakePanel({T::FADE}, 1.0F, {}, 0.0F, false)};
-    hooked.gameObject().SetActive(true);
-    AdvanceSeconds(0.2);
-    hooked.SetActive(false);
-    RunFrame();
-    EXPECT_FALSE(hooked.gameObject().activeSelf()) << "the enable hook's appearance can be interrupted";
+TEST_F(UIObjectTest, AHideAskedForWhileAppearingTurnsTheAppearanceRound) {
+    // Appearing takes a second and disappearing half a second, linearly: a panel turned round a fifth of the way
+    // in goes in a tenth of a second, from the opacity it had reached.
+    static const struct {
+        const char* name;
+        bool byHook;
+        double after;
+        double goneWithin;
+    } cases[] = {
+        {"in the frame it was shown", false, 0.0, 2.5 * kFrame},
+        {"one frame later", false, kFrame, 2.5 * kFrame},
+        {"a fifth of the way in", false, 0.2, 0.1 + 1.5 * kFrame},
+        {"shown by its object", true, 0.2, 0.5 + 1.5 * kFrame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIObject& panel{MakePanel({T::FADE}, 1.0F, {T::FADE}, 0.5F, false)};
+        {
+            EventSpy<> shown{panel.functionToCallOnEnableTransitionFinish};
+            EventSpy<> gone{panel.functionToCallOnDisableTransitionFinish};
+            if (c.byHook) {
+                panel.gameObject().SetActive(true);
+            } else {
+                panel.SetActive(true);
+                EXPECT_TRUE(panel.isTransitioning);
+            }
+            AdvanceSeconds(c.after);
+            const float reached{Alpha(panel)};
+            panel.SetActive(false);
+            RunFrame();
+            if (!c.byHook) {
+                EXPECT_LE(Alpha(panel), reached + 0.01F) << "turns round where it is, without a flash";
+            }
+            panel.SetActive(false);  // asked again while going: changes nothing
+            const double start{engine::Time::timeAsDouble()};
+            const double goneAt{TimeWhen([&] { return !panel.gameObject().activeSelf(); })};
+            EXPECT_FALSE(panel.gameObject().activeSelf());
+            EXPECT_LE(goneAt - start + kFrame, c.goneWithin);
+            EXPECT_EQ(gone.count(), 1);
+            EXPECT_EQ(shown.count(), 0) << "the appearance never finished";
+            EXPECT_FALSE(panel.isTransitioning);
+            AdvanceSeconds(1.5);
+            EXPECT_FALSE(panel.gameObject().activeSelf()) << "nothing brings it back";
 
-    UIObject& own{MakePanel({T::FADE}, 1.0F, {}, 0.0F, false)};
-    own.SetActive(true);
-    EXPECT_TRUE(own.isTransitioning);
-    AdvanceSeconds(0.2);
-    own.SetActive(false);
-    RunFrame();
-    EXPECT_TRUE(own.gameObject().activeSelf()) << "ignored while SetActive's own transition runs";
-    AdvanceSeconds(1.0);
-    own.SetActive(false);
-    RunFrame();
-    EXPECT_FALSE(own.gameObject().activeSelf());
+            panel.SetActive(true);  // and it shows again as usual
+            AdvanceSeconds(1.1);
+            EXPECT_TRUE(panel.gameObject().activeSelf());
+            EXPECT_FLOAT_EQ(Alpha(panel), 1.0F);
+            EXPECT_EQ(shown.count(), 1);
+        }
+        engine::Object::DestroyImmediate(panel.gameObject());
+    }
+}
+
+TEST_F(UIObjectTest, AHideFromTheAppearanceFinishListenerPlaysTheWholeDisappearance) {
+    UIObject& panel{MakePanel({T::FADE}, 0.2F, {T::FADE}, 0.4F, false)};
+    engine::WeakRef<UIObject> weak{&panel};
+    panel.functionToCallOnEnableTransitionFinish.AddListener([weak] {
+        if (UIObject* p = weak.get()) {
+            p->SetActive(false);
+        }
+    });
+    EventSpy<> gone{panel.functionToCallOnDisableTransitionFinish};
+    panel.SetActive(true);
+    AdvanceSeconds(0.3);
+    EXPECT_TRUE(panel.gameObject().activeSelf());
+    EXPECT_GT(Alpha(panel), 0.5F) << "fading out from full opacity";
+    AdvanceSeconds(0.4);
+    EXPECT_FALSE(panel.gameObject().activeSelf());
+    EXPECT_EQ(gone.count(), 1);
+    EXPECT_FALSE(panel.isTransitioning);
 }
 
 TEST_F(UIObjectTest, DisablingTheObjectMidTransitionLeavesThePanelHideable) {
