@@ -30,6 +30,27 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_FALSE(defaults.frames.has_value());
 }
 
+TEST(HostOptionsTest, APictureSourceChoosesThePictureCamera) {
+    static const struct {
+        std::vector<std::string> args;
+        CameraChoice camera;
+        const char* image;
+    } cases[] = {
+        {{}, CameraChoice::Default, ""},
+        {{"--camera", "real"}, CameraChoice::Real, ""},
+        {{"--camera", "none"}, CameraChoice::None, ""},
+        {{"--camera-image", "codes"}, CameraChoice::Pictures, "codes"},
+        {{"--camera-image", "qr.png", "--camera", "pictures"}, CameraChoice::Pictures, "qr.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const auto parsed = HostOptions::Parse(c.args);
+        ASSERT_TRUE(std::holds_alternative<HostOptions>(parsed)) << std::get<std::string>(parsed);
+        EXPECT_EQ(std::get<HostOptions>(parsed).camera, c.camera);
+        EXPECT_EQ(std::get<HostOptions>(parsed).cameraImage, c.image);
+    }
+}
+
 TEST(HostOptionsTest, TheUsageNamesEveryOptionTheParserReads) {
     static const struct {
         const char* option;
@@ -38,6 +59,7 @@ TEST(HostOptionsTest, TheUsageNamesEveryOptionTheParserReads) {
         {"--device", "phone"},    {"--headless", nullptr},      {"--automation", nullptr}, {"--scene", "gallery"},
         {"--data-dir", "/tmp/k"}, {"--permissions", "ask"},     {"--api-level", "30"},     {"--frames", "3"},
         {"--seconds", "1.5"},     {"--screenshot", "shot.png"}, {"--version", nullptr},    {"--help", nullptr},
+        {"--camera", "none"},     {"--camera-image", "qr.png"},
     };
     const std::string usage{HostOptions::Usage()};
     for (const auto& c : cases) {
@@ -64,6 +86,9 @@ TEST(HostOptionsTest, RejectsWhatItCannotRead) {
         {{"--seconds", "nan"}, "bad seconds: nan"},
         {{"--api-level", "0"}, "bad API level: 0"},
         {{"--fullscreen"}, "unknown option: --fullscreen"},
+        {{"--camera", "webcam"}, "unknown camera: webcam (real, pictures or none)"},
+        {{"--camera", "pictures"}, "--camera pictures needs --camera-image FILE|DIR"},
+        {{"--camera", "none", "--camera-image", "qr.png"}, "--camera-image goes with --camera pictures"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
