@@ -6,6 +6,8 @@
 //                                               prints the player data of an archive; the password comes from
 //                                               the setting of the data folder that holds ZIP's folder, or -p
 //   kelvara-files language FILE                 prints the language stored in a "language.dat"
+//   kelvara-files edf RAW_CSV OUT_EDF [--second-generation] [--fit-check TEXT]
+//                                               writes a recording's raw EEG files as one EDF+ file
 //
 // Errors go to standard error and end the tool with a non-zero status (1: the file could not be used,
 // 2: the command line is wrong). Nothing here logs or prints a password.
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/AtomicFile.h"
+#include "recording/EdfExport.h"
 #include "runtime/WholeFile.h"
 #include "runtime/archive/ArchivePasswordSetting.h"
 #include "runtime/archive/EncryptedZipArchive.h"
@@ -42,7 +45,8 @@ constexpr const char* kUsageText =
     "usage: kelvara-files devices FILE\n"
     "       kelvara-files devices --write JSON FILE\n"
     "       kelvara-files player-data ZIP [--password PASSWORD]\n"
-    "       kelvara-files language FILE\n";
+    "       kelvara-files language FILE\n"
+    "       kelvara-files edf RAW_CSV OUT_EDF [--second-generation] [--fit-check TEXT]\n";
 
 // What --help adds to the usage: the commands and the JSON of a device list, whose bounds are the reader's.
 std::string HelpText() {
@@ -53,6 +57,17 @@ std::string HelpText() {
                "  player-data ZIP             prints the player data of an archive (gameDB.zip); the password is the\n"
                "                              setting of the data folder that holds ZIP's folder, or --password\n"
                "  language FILE               prints the language stored in a language.dat\n"
+               "  edf RAW_CSV OUT_EDF         writes the recording that RAW_CSV belongs to (stamp_RawEEG.csv, or any "
+               "of\n"
+               "                              stamp_RawEEG_File1.csv, _File2.csv, ... in its folder) as one EDF+ "
+               "file:\n"
+               "                              EEG L, EEG CL, EEG CR and EEG R at 250 Hz in uV, starting at the stamp,\n"
+               "                              with the summary averages of stamp_Session.csv as annotations; the "
+               "session\n"
+               "                              files are only read, and OUT_EDF appears only when it is complete\n"
+               "    --second-generation       the recording comes from a second-generation headband (its channels lie\n"
+               "                              in another order)\n"
+               "    --fit-check TEXT          the fit check's result, kept as an annotation at the start\n"
                "\n"
                "The JSON of a device list is one object:\n"
                "  savedDevices           the saved headbands, a list of devices (null: no list at all)\n"
@@ -354,6 +369,33 @@ int PrintLanguage(const std::string& path) {
     return 0;
 }
 
+int ExportEdf(const std::vector<std::string>& args) {
+    if (args.size() < 3) {
+        return Usage("edf takes RAW_CSV OUT_EDF [--second-generation] [--fit-check TEXT]");
+    }
+    EdfExportOptions options;
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "--second-generation") {
+            options.secondGeneration = true;
+        } else if (args[i] == "--fit-check" && i + 1 < args.size()) {
+            options.fitCheckResult = args[++i];
+        } else {
+            return Usage("edf does not take \"" + args[i] + "\"");
+        }
+    }
+    auto result = EdfExport::Export(args[1], args[2], options);
+    if (!result) {
+        return Fail(result.error());
+    }
+    if (!result->summaryNote.empty()) {
+        std::cerr << "kelvara-files: " << result->summaryNote << "\n";
+    }
+    std::cout << result->target.string() << ": " << result->dataRecords << " s of EEG from " << result->rawFiles.size()
+              << (result->rawFiles.size() == 1 ? " raw file" : " raw files") << ", " << result->annotations
+              << " annotations\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -390,6 +432,9 @@ int main(int argc, char** argv) {
             return PrintLanguage(args[1]);
         }
         return Usage("language takes FILE");
+    }
+    if (command == "edf") {
+        return ExportEdf(args);
     }
     return Usage("unknown command \"" + command + "\"");
 }
