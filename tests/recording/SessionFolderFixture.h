@@ -78,12 +78,6 @@ inline std::vector<fs::path> WriteRawFiles(const fs::path& folder, const std::st
     return files;
 }
 
-struct SessionValues {
-    float attention{0.5F};
-    float relaxation{0.25F};
-    float mentalWorkload{0.75F};
-};
-
 inline std::string N2(float value) { return runtime::ToString(value, "N2"); }
 
 // The session row of block `row`: mental-state values that follow the row, bands per channel and band.
