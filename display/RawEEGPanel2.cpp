@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TaskWaits.h"
 #include "runtime/Strings.h"
-#include "signal/Impedance.h"
 
 namespace {
 
@@ -57,11 +56,13 @@ void RawEEGPanel2::Update() {
     if (!isKV2) {
         return;
     }
-    if (const Impedance * impedance{Impedance::instance()}) {
+    if (impedanceChannelInfo) {
         for (int i{0}; i < kChannels; ++i) {
             engine::Text* text{impedanceChannels[static_cast<std::size_t>(i)].get()};
-            const std::string& info{impedance->GetChannelsInfo()[static_cast<std::size_t>(i)]};
-            if (text != nullptr && text->text() != info) {
+            if (text == nullptr) {
+                continue;
+            }
+            if (const std::string & info{impedanceChannelInfo(i)}; text->text() != info) {
                 text->SetText(info);
             }
         }
@@ -139,8 +140,8 @@ void RawEEGPanel2::SimulatePressToggleImpedance(bool status) {
 
 void RawEEGPanel2::ToggleImpedance(bool status) {
     UpdateImpedanceDisplay(status);
-    if (Impedance * impedance{Impedance::instance()}) {
-        impedance->ToggleImpedance(status);
+    if (switchImpedance) {
+        switchImpedance(status);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     engine::WeakRef<engine::GameObject> oxygenLevelParent;
     engine::WeakRef<engine::Text> oxygenLevelText;
     std::vector<engine::WeakRef<engine::GameObject>> impedanceObjects;
+    // The dashboard's impedance measurement: the display text of a channel (in the manager's numbering) and the
+    // switch. The scene builder binds them to the screen's Impedance; left empty, the panel shows no readings
+    // and switches nothing.
+    std::function<const std::string&(int channel)> impedanceChannelInfo;
+    std::function<void(bool status)> switchImpedance;
 
     bool isImpedanceOn{false};
     bool isKV2{false};
