@@ -30,6 +30,8 @@ void FrequencyBandPanel::Start() {
         events->OnToggleDeltaFrequency += engine::Bind(this, &FrequencyBandPanel::ToggleDeltaUI);
         displayEvents_ = events;
     }
+    // The delta switch raises its stored state once on its first frame, which may come before this one.
+    ToggleDeltaUI(DisplayEvents::GetPref_DeltaFrequency(true, 0));
     shownChannel = 3;
     ResetMovingLists();
 }

@@ -79,6 +79,11 @@ void MentalStatePanel::UpdateGraphs() {
     for (std::size_t i{0}; i < values.size(); ++i) {
         AddPoint(smoothed[i], lists[i]->Mean());
     }
+    for (std::size_t i{0}; i < values.size(); ++i) {
+        if (engine::Text * text{currentValues[i].get()}) {
+            text->SetText(std::isfinite(values[i]) ? std::to_string(std::lround(values[i] * 100.0F)) + "%" : "-");
+        }
+    }
 }
 
 // The values are plotted as they are; one that is not finite goes to the edge (a NaN to the bottom).
@@ -99,6 +104,11 @@ void MentalStatePanel::ResetGraphs() {
           smoothenedRelaxationGraph.get(), smoothenedMentalWorkloadGraph.get()}) {
         if (graph != nullptr) {
             graph->ResetGraph();
+        }
+    }
+    for (const auto& value : currentValues) {
+        if (engine::Text * text{value.get()}) {
+            text->SetText("-");
         }
     }
     ResetAveraging();

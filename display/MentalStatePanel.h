@@ -8,6 +8,7 @@
 #include "display/MovingLineGraphAverages.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/WeakRef.h"
+#include "engine/gui/Text.h"
 #include "manager/HBX_Manager.h"
 
 // The dashboard's mental state: attention, relaxation and mental workload, each a scrolling curve of the value
@@ -27,6 +28,8 @@ public:
     engine::WeakRef<MovingLineGraph> smoothenedMentalWorkloadGraph;
     std::vector<engine::WeakRef<engine::GameObject>> graphs;
     std::vector<engine::WeakRef<engine::GameObject>> graphStatus;
+    // The current value of attention, relaxation and mental workload as a percentage, beside their curves.
+    std::array<engine::WeakRef<engine::Text>, 3> currentValues;
 
     MovingAverageList movingAttentionList;
     MovingAverageList movingRelaxationList;

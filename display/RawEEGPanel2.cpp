@@ -48,8 +48,41 @@ bool RawEEGPanel2::SecondGeneration() const {
     return manager != nullptr && runtime::Contains(manager->GetConnectedKVVersion(), '2');
 }
 
+void RawEEGPanel2::ShowScale() {
+    const int scale{isKV2 ? 1 : 0};
+    if (scale == shownScale_) {
+        return;
+    }
+    shownScale_ = scale;
+    const char* mark{isKV2 ? "\u00B1180" : "\u00B180"};
+    for (const auto& text : scaleMarks) {
+        if (engine::Text * t{text.get()}) {
+            t->SetText(mark);
+        }
+    }
+}
+
+// Contact is known only while the band is fully connected; otherwise no trace is marked.
+void RawEEGPanel2::ShowContact() {
+    HBX_Manager* manager{manager_.get()};
+    const bool connected{manager != nullptr && manager->GetConnectionState() == 4};
+    for (int c{0}; c < kChannels; ++c) {
+        const auto index{static_cast<std::size_t>(c)};
+        const bool contact{!connected || manager->GetChannelStatus(c)};
+        if (engine::CanvasGroup * group{traceGroups[index].get()}) {
+            const float alpha{contact ? 1.0F : noContactAlpha};
+            if (group->alpha != alpha) {
+                group->alpha = alpha;
+            }
+        }
+        Show(noContactTags[index], !contact);
+    }
+}
+
 void RawEEGPanel2::Update() {
     isKV2 = SecondGeneration();
+    ShowScale();
+    ShowContact();
     Show(impedanceCheck, isKV2);
     Show(heartRateParent, isKV2);
     Show(oxygenLevelParent, isKV2);

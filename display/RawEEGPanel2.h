@@ -9,6 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Task.h"
 #include "engine/core/WeakRef.h"
+#include "engine/gui/CanvasGroup.h"
 #include "engine/gui/Text.h"
 #include "engine/gui/Toggle.h"
 
@@ -36,6 +37,13 @@ public:
     // and switches nothing.
     std::function<const std::string&(int channel)> impedanceChannelInfo;
     std::function<void(bool status)> switchImpedance;
+    // The range marks of the traces ("±80" or "±180", the range a trace's height maps).
+    std::vector<engine::WeakRef<engine::Text>> scaleMarks;
+    // By the manager's channel: the trace's opacity group, dimmed while its electrode has no contact, and the
+    // tag that says so. A trace without contact is still drawn.
+    std::array<engine::WeakRef<engine::CanvasGroup>, kChannels> traceGroups;
+    std::array<engine::WeakRef<engine::GameObject>, kChannels> noContactTags;
+    float noContactAlpha{0.4F};
 
     bool isImpedanceOn{false};
     bool isKV2{false};
@@ -65,9 +73,12 @@ private:
     void Unsubscribe();
 
     bool SecondGeneration() const;
+    void ShowScale();
+    void ShowContact();
 
     engine::WeakRef<HBX_Manager> subscribed_;
     int shownHeartRate_{-1};
     int shownOxygenLevel_{-1};
     int blocksDrawn_{0};
+    int shownScale_{-1};
 };

@@ -31,6 +31,12 @@ void RawEEGPanelBase::ResetGraphs() {
 
 void RawEEGPanelBase::ExpandOrCompressGraph() {
     const bool fullSize{isFullSize && isFullSize()};
+    if (engine::GameObject * axis{timeAxisNormal.get()}) {
+        axis->SetActive(!fullSize);
+    }
+    if (engine::GameObject * axis{timeAxisFull.get()}) {
+        axis->SetActive(fullSize);
+    }
     for (PartitionedMovingLineGraph* graph : TracesInScreenOrder()) {
         if (graph == nullptr) {
             continue;

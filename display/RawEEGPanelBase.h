@@ -35,6 +35,9 @@ public:
     // Whether the panel's zoom window is at full size; the scene builder gives the panel's own window. Left
     // empty, the panel is never zoomed.
     std::function<bool()> isFullSize;
+    // The time axis under the traces as it reads with the older parts hidden and with every part shown.
+    engine::WeakRef<engine::GameObject> timeAxisNormal;
+    engine::WeakRef<engine::GameObject> timeAxisFull;
 
     bool startDisplaying{false};
     bool newRawDataArrived{false};
@@ -43,7 +46,8 @@ public:
 
     // Clears the counters and resets every channel graph.
     virtual void ResetGraphs();
-    // Shows parts 5 to 9 of every channel graph only while the zoom window is at full size.
+    // Shows parts 5 to 9 of every channel graph (and the time axis that goes with them) only while the zoom
+    // window is at full size.
     void ExpandOrCompressGraph();
 
     // The traces from top to bottom: Left, Center-Left, Center-Right, Right.
