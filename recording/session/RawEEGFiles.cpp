@@ -33,7 +33,8 @@ runtime::Result<void> RawEEGFiles::Split() {
     file_.Close();
     const int k{raweegSplitCount_};
     ++raweegSplitCount_;
-    return file_.Create(SessionFormat::RawFilePath(sessionPath_, k + 2), SessionFormat::kRawHeader);
+    SessionFormat::AssignRawFilePath(nextPath_, sessionPath_, k + 2);
+    return file_.Create(nextPath_, SessionFormat::kRawHeader);
 }
 
 runtime::Result<void> RawEEGFiles::End() {

@@ -18,6 +18,8 @@ public:
     runtime::Result<void> AppendRow(std::string_view row);
     // Closes the file; when the recording never split, renames file 1 to the name without a number.
     runtime::Result<void> End();
+    // Closes the file and takes no more rows; End still names the files.
+    void Close() { file_.Close(); }
 
     bool IsOpen() const { return file_.IsOpen(); }
     // Rows in the current file, and how many times this recording split.
@@ -30,6 +32,7 @@ private:
 
     RowFile file_;
     std::string sessionPath_;
+    std::string nextPath_;
     int raweegRecordedDataCount_{0};
     int raweegSplitCount_{0};
 };

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -34,9 +36,7 @@ runtime::Result<void> RowFile::Create(const std::string& path, std::string_view 
     path_ = path;
     rows_ = 0;
     size_ = 0;
-    line_.assign(header);
-    line_ += '\n';
-    if (auto written = WriteAll(line_); !written) {
+    if (auto written = WriteAll(header, "\n"); !written) {
         return written;
     }
     return runtime::Ok();
@@ -46,19 +46,23 @@ runtime::Result<void> RowFile::AppendRow(std::string_view row) {
     if (fd_ < 0) {
         return runtime::Error{"The file " + path_ + " is not open"};
     }
-    line_.assign(row);
-    line_ += '\n';
-    if (auto written = WriteAll(line_); !written) {
+    if (auto written = WriteAll(row, "\n"); !written) {
         return written;
     }
     ++rows_;
     return runtime::Ok();
 }
 
-runtime::Result<void> RowFile::WriteAll(std::string_view bytes) {
+runtime::Result<void> RowFile::WriteAll(std::string_view first, std::string_view second) {
+    // One system call for the row and its line break; a short write (a full disk, a signal) goes on from where
+    // it stopped until the disk refuses.
+    std::array<iovec, 2> pieces{iovec{const_cast<char*>(first.data()), first.size()},
+                                iovec{const_cast<char*>(second.data()), second.size()}};
+    std::size_t piece{0};
     std::size_t done{0};
-    while (done < bytes.size()) {
-        const ssize_t n{::write(fd_, bytes.data() + done, bytes.size() - done)};
+    const std::size_t total{first.size() + second.size()};
+    while (done < total) {
+        const ssize_t n{::writev(fd_, pieces.data() + piece, static_cast<int>(pieces.size() - piece))};
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -73,8 +77,17 @@ runtime::Result<void> RowFile::WriteAll(std::string_view bytes) {
             return runtime::Error{Reason("Could not write", path_, error)};
         }
         done += static_cast<std::size_t>(n);
+        auto advance = static_cast<std::size_t>(n);
+        while (piece < pieces.size() && advance >= pieces[piece].iov_len) {
+            advance -= pieces[piece].iov_len;
+            ++piece;
+        }
+        if (piece < pieces.size()) {
+            pieces[piece].iov_base = static_cast<char*>(pieces[piece].iov_base) + advance;
+            pieces[piece].iov_len -= advance;
+        }
     }
-    size_ += bytes.size();
+    size_ += total;
     return runtime::Ok();
 }
 

@@ -21,7 +21,7 @@ public:
     // Creates the file (replacing any file of that name) and writes `header` and a line break. A file open before
     // is closed first.
     runtime::Result<void> Create(const std::string& path, std::string_view header);
-    // Appends `row` and a line break in one write. Failing, the file is cut back and closed.
+    // Appends `row` and a line break in one write (no copy of the row). Failing, the file is cut back and closed.
     runtime::Result<void> AppendRow(std::string_view row);
     void Close();
 
@@ -31,13 +31,11 @@ public:
     std::size_t rows() const { return rows_; }
 
 private:
-    runtime::Result<void> WriteAll(std::string_view bytes);
+    runtime::Result<void> WriteAll(std::string_view first, std::string_view second);
 
     int fd_{-1};
     std::string path_;
     std::size_t rows_{0};
     // Bytes of whole rows in the file.
     std::size_t size_{0};
-    // The row and its line break, reused so appending does not allocate once warm.
-    std::string line_;
 };

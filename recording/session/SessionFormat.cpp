@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "recording/session/ShortestFloat.h"
 #include "runtime/Math.h"
 #include "runtime/NumberFormat.h"
 
@@ -18,17 +19,23 @@ std::string SessionFormat::SessionFilePath(std::string_view folder, const runtim
 }
 
 std::string SessionFormat::RawFilePath(std::string_view sessionPath, int number) {
-    std::string path{sessionPath};
-    const std::size_t at{path.rfind(kSessionMarker)};
-    if (at == std::string::npos) {
-        return path;
-    }
-    std::string replacement{number == 0 ? std::string{kRawMarker} : std::string{kRawNumberedMarker}};
-    if (number != 0) {
-        runtime::AppendNumber(replacement, number);
-    }
-    path.replace(at, kSessionMarker.size(), replacement);
+    std::string path;
+    AssignRawFilePath(path, sessionPath, number);
     return path;
+}
+
+void SessionFormat::AssignRawFilePath(std::string& out, std::string_view sessionPath, int number) {
+    const std::size_t at{sessionPath.rfind(kSessionMarker)};
+    if (at == std::string_view::npos) {
+        out.assign(sessionPath);
+        return;
+    }
+    out.assign(sessionPath.substr(0, at));
+    out += number == 0 ? kRawMarker : kRawNumberedMarker;
+    if (number != 0) {
+        runtime::AppendNumber(out, number);
+    }
+    out += sessionPath.substr(at + kSessionMarker.size());
 }
 
 void SessionFormat::AppendTimeElapsed(std::string& out, float t, int decimalPlaces) {
@@ -62,10 +69,17 @@ void SessionFormat::AppendSessionRow(std::string& out, float duration, std::span
     }
 }
 
+void SessionFormat::AppendFloatText(std::string& out, float value) {
+    // A raw EEG row holds a thousand floats: the values of the usual range take the fast path.
+    if (!ShortestFloat::Append(out, value)) {
+        runtime::AppendNumber(out, value);
+    }
+}
+
 void SessionFormat::AppendRawRow(std::string& out, float duration, std::span<const float> block) {
     AppendTimeElapsed(out, duration, 1);
     for (const float value : block) {
         out += ',';
-        runtime::AppendNumber(out, value);
+        AppendFloatText(out, value);
     }
 }

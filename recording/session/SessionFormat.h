@@ -45,11 +45,16 @@ public:
     static std::string SessionFilePath(std::string_view folder, const runtime::DateTime& localStart);
     // The session path with "_Session" replaced by "_RawEEG_File" + number, or by "_RawEEG" when number is 0.
     static std::string RawFilePath(std::string_view sessionPath, int number);
+    // The same into the caller's buffer (replacing its content), so a split of a warm recording does not allocate.
+    static void AssignRawFilePath(std::string& out, std::string_view sessionPath, int number);
 
     // FormatTimeElapsed(t, decimalPlaces) of the recording utilities, appended: "00:01:05.2".
     static void AppendTimeElapsed(std::string& out, float t, int decimalPlaces);
     // One session row without its line break: the Time field, then the 23 values in "N2".
     static void AppendSessionRow(std::string& out, float duration, std::span<const float, kRowValues> values);
+    // The default text of a float (the shortest text that reads back as the same value, "1E-05" below 0.0001), as
+    // the runtime writes it.
+    static void AppendFloatText(std::string& out, float value);
     // One raw EEG row without its line break: the Time field, then "," and each value's default text.
     static void AppendRawRow(std::string& out, float duration, std::span<const float> block);
 };

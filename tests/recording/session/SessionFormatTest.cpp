@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "recording/MathHelper.h"
 #include "recording/session/SessionFormat.h"
 #include "runtime/DateTime.h"
+#include "runtime/NumberFormat.h"
 #include "tests/recording/session/SessionTestFiles.h"
 
 namespace {
@@ -76,6 +80,50 @@ TEST(SessionFormatTest, ARawRowHas1001FieldsInTheDefaultTextOfAFloat) {
     EXPECT_EQ(fields[4], "NaN");
     EXPECT_EQ(fields[5], "0");
     EXPECT_EQ(fields[1000], "16777216");
+}
+
+TEST(SessionFormatTest, TheRawValueTextIsTheRuntimesDefaultTextOfEveryFloat) {
+    // The raw row writes most values through a faster path: it must agree with the runtime everywhere, at the
+    // borders of its range and over every magnitude a headband can send.
+    std::vector<float> values{0.0F,
+                              -0.0F,
+                              1e-4F,
+                              0.99999e-4F,
+                              1.00001e-4F,
+                              9999999.0F,
+                              1e7F,
+                              -1e7F,
+                              10000000.5F,
+                              0.1F,
+                              1.0F / 3.0F,
+                              -2047.875F,
+                              123456.7F,
+                              16777217.0F,
+                              1e-45F,
+                              3.4e38F,
+                              -1e-30F,
+                              std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()};
+    std::mt19937 random{2025};
+    std::uniform_int_distribution<std::uint32_t> bits;
+    for (int i = 0; i < 200000; ++i) {
+        values.push_back(std::bit_cast<float>(bits(random)));
+    }
+    std::uniform_real_distribution<float> eeg{-4000.0F, 4000.0F};
+    for (int i = 0; i < 200000; ++i) {
+        values.push_back(eeg(random));
+    }
+    int mismatches{0};
+    for (const float v : values) {
+        std::string fast;
+        SessionFormat::AppendFloatText(fast, v);
+        const std::string expected{runtime::ToString(v)};
+        if (fast != expected && ++mismatches <= 5) {
+            ADD_FAILURE() << "for bits " << std::bit_cast<std::uint32_t>(v) << ": " << fast << " != " << expected;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(SessionFormatTest, FileNamesCarryTheStartStampAndTheRawFileNumber) {
