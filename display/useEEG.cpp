@@ -67,6 +67,7 @@ void useEEG::OnDestroy() {
 }
 
 void useEEG::TakeOver() {
+    ListenForConnection();
     assignDelegates();
     HBX_BLE* ble{HBX_BLE::instance()};
     if (ble != nullptr && ble->getDeviceConnectionStatus() == ble->getConnectedString()) {
@@ -76,9 +77,7 @@ void useEEG::TakeOver() {
     // The headband may have gone while the controller was closed: its connected-only objects go too.
     if (currentlyReceivingEEG) {
         disconnectFromDevice({});
-        return;
     }
-    RegisterFinishConnecting();
 }
 
 void useEEG::HandBack() {
@@ -87,8 +86,7 @@ void useEEG::HandBack() {
     }
     handedBack_ = true;
     if (HBX_BLE* ble = HBX_BLE::instance()) {
-        ble->populateBLE_BreakConnection({}, true);
-        ble->populateBLE_FinishConnecting({}, true);
+        ble->populateBLE_DeviceStatusUpdateCallBack(StatusListener(), true);
     }
     if (HBX_Manager* manager = HBX_Manager::instance()) {
         manager->RegisterEEGDataHandlers();
@@ -98,13 +96,34 @@ void useEEG::HandBack() {
 // --- Connection ----------------------------------------------------------------
 
 void useEEG::initializeEEG() {
-    RegisterFinishConnecting();
+    ListenForConnection();
     assignDelegates();
 }
 
-void useEEG::RegisterFinishConnecting() {
+// The BLE facade's one-shot connection callbacks have a single slot each, which the manager fills with its own
+// for every connection it makes; the controller listens to the link status instead, a list with room for both.
+useEEG::StatusHandler useEEG::StatusListener() { return gate.Wrap(engine::Bind(this, &useEEG::OnLinkStatus)); }
+
+void useEEG::ListenForConnection() {
     if (HBX_BLE* ble = HBX_BLE::instance()) {
-        ble->populateBLE_FinishConnecting(gate.Wrap(engine::Bind(this, &useEEG::connectFromDevice)), false);
+        // Removed first, so that a controller opened again is listed once.
+        ble->populateBLE_DeviceStatusUpdateCallBack(StatusListener(), true);
+        ble->populateBLE_DeviceStatusUpdateCallBack(StatusListener(), false);
+    }
+}
+
+void useEEG::OnLinkStatus(const std::string& status) {
+    if (DeferToMainThread<&useEEG::OnLinkStatus>(status)) {
+        return;
+    }
+    HBX_BLE* ble{HBX_BLE::instance()};
+    if (ble == nullptr) {
+        return;
+    }
+    if (status == ble->getConnectedString() && !currentlyReceivingEEG) {
+        connectFromDevice(ble->getCurrentConnectedDevice());
+    } else if (status == ble->getNotConnectedString() && currentlyReceivingEEG) {
+        disconnectFromDevice(ble->getCurrentConnectedDevice());
     }
 }
 
@@ -125,7 +144,6 @@ void useEEG::assignDelegates() {
 }
 
 void useEEG::connectFromDevice(const std::string& address) {
-    // The BLE facade calls its one-shot callbacks on the plugin's thread.
     if (DeferToMainThread<&useEEG::connectFromDevice>(address)) {
         return;
     }
@@ -135,9 +153,6 @@ void useEEG::connectFromDevice(const std::string& address) {
         if (engine::GameObject* o = object.get()) {
             o->SetActive(true);
         }
-    }
-    if (HBX_BLE* ble = HBX_BLE::instance()) {
-        ble->populateBLE_BreakConnection(gate.Wrap(engine::Bind(this, &useEEG::disconnectFromDevice)), false);
     }
 }
 
@@ -155,7 +170,6 @@ void useEEG::disconnectFromDevice(const std::string& address) {
         }
     }
     // Reception is left running: the next connection starts it again anyway.
-    RegisterFinishConnecting();
 }
 
 void useEEG::swapEEG_StartStopReceiving() {
@@ -404,9 +418,7 @@ void useEEG::writeToGraphs(graphTypes type) {
 
 void useEEG::writeToRelaxationGraph() { recordMentalGraph[0].writeToFile(runtime::ToString(mentalStateData[0])); }
 void useEEG::writeToAttentionGraph() { recordMentalGraph[1].writeToFile(runtime::ToString(mentalStateData[1])); }
-void useEEG::writeToMentalWorkloadGraph() {
-    recordMentalGraph[2].writeToFile(runtime::ToString(mentalStateData[2]));
-}
+void useEEG::writeToMentalWorkloadGraph() { recordMentalGraph[2].writeToFile(runtime::ToString(mentalStateData[2])); }
 
 void useEEG::writeToABDTGraph() {
     for (std::size_t band = 0; band < NUM_FREQTYPES; ++band) {

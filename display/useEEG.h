@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/BoundMethod.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/WeakRef.h"
 #include "engine/gui/Text.h"
@@ -85,7 +86,7 @@ public:
     std::string writePath;
 
     const std::array<std::string, NUM_MENTALSTATES> mentalGraphNames{"Graph_Relaxation", "Graph_Attention",
-                                                                      "Graph_MentalWorkload"};
+                                                                     "Graph_MentalWorkload"};
     const std::array<std::string, NUM_FREQTYPES> ABDTGraphNames{"Graph_Delta", "Graph_Theta", "Graph_Alpha",
                                                                 "Graph_Beta", "Graph_Gamma"};
     const std::string rawGraphName{"Graph_EEGBuffer"};
@@ -147,7 +148,10 @@ private:
     void TakeOver();
     // Gives the kinds back to the manager and empties the connection slots.
     void HandBack();
-    void RegisterFinishConnecting();
+    using StatusHandler = HandlerGate::Gated<engine::BoundMethod<useEEG, void (useEEG::*)(const std::string&)>>;
+    StatusHandler StatusListener();
+    void ListenForConnection();
+    void OnLinkStatus(const std::string& status);
     void MentalState(int index, float value, const engine::WeakRef<engine::Text>& label, const char* caption,
                      graphTypes hook);
     void ShowAccelerometer(float x, float y, float z);

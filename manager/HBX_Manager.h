@@ -149,6 +149,10 @@ public:
                               const std::vector<double>& biasData);
     void SetEEGData(const std::vector<int>& eeg);
 
+    // Registers the data handlers with the EEG facade again, taking back every kind another listener (the
+    // graphs screen's controller) took over; nothing before the link has started.
+    void RegisterEEGDataHandlers();
+
     // Data handlers, registered with the EEG facade by Init.
     void grabAttention(float a);
     void grabRelaxation(float r);
