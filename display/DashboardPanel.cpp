@@ -2,9 +2,11 @@
 
 #include "engine/core/BoundMethod.h"
 #include "engine/core/Log.h"
+#include "engine/core/TaskWaits.h"
 #include "engine/gui/Input.h"
 #include "engine/gui/KeyCode.h"
 #include "ui/PopUpPanel.h"
+#include "ui/UITaskHost.h"
 
 engine::WeakRef<DashboardPanel> DashboardPanel::instance_;
 
@@ -135,6 +137,14 @@ void DashboardPanel::OnDestroy() {
 
 void DashboardPanel::OnEnable() {
     OnPanelEnabled();
+    // The pages and their tabs are enabled after this component: their toggles join the tab group then, and a
+    // tab shown or turned on before would be taken for the group's first. The first page is chosen in the next
+    // Update, before anything is drawn.
+    enterPending_ = true;
+}
+
+void DashboardPanel::EnterFirstPage() {
+    enterPending_ = false;
     // The generation's tabs also when the dashboard is opened without GoToDashboard (the saved card's button).
     ShowTabsForGeneration();
     if (!navigatedPanels.empty()) {
@@ -224,7 +234,11 @@ void DashboardPanel::SwitchLiveFeedTo(bool isOn) {
     SetShown(livefeedIsOffUI, !isOn);
     liveFeedIsOn = isOn;
     if (ToastDisplay* toast = (isOn ? sessionStartedToast : sessionStoppedToast).get()) {
-        toast->Show();
+        // While the dashboard is being closed an object activated now wakes only after that walk, too late for
+        // the toast's fade to start; the ways out of the dashboard end the live feed before they close it.
+        if (isActiveAndEnabled()) {
+            toast->Show();
+        }
     }
     HBX_Manager* manager{manager_.get() != nullptr ? manager_.get() : HBX_Manager::instance()};
     if (manager != nullptr) {
@@ -352,12 +366,14 @@ void DashboardPanel::BackToKelvaraConnection() {
     if (RawEEGPanel2* raw = rawEEGPanel.get()) {
         raw->SimulatePressToggleImpedance(false);
     }
-    if (CalibrationPanel* calibration = calibrationPanel.get()) {
-        calibration->SimulatePressStopCalibration(false);
+    if (stopCalibration) {
+        stopCalibration();
     }
     if (UIObject* page = devicesPage.get()) {
         page->SetActive(true);
     }
+    // Ended here rather than by the deactivation, so that the "session saved" toast can still start.
+    ToggleEEG(false);
     gameObject().SetActive(false);
 }
 
@@ -391,6 +407,9 @@ void DashboardPanel::GoToDashboard() {
 }
 
 void DashboardPanel::Update() {
+    if (enterPending_) {
+        EnterFirstPage();
+    }
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
         return;
     }

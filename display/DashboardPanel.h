@@ -20,7 +20,6 @@
 #include "engine/gui/Text.h"
 #include "engine/gui/Toggle.h"
 #include "manager/HBX_Manager.h"
-#include "signal/CalibrationPanel.h"
 #include "ui/HelpPanel.h"
 #include "ui/ToastDisplay.h"
 #include "ui/UIObject.h"
@@ -62,7 +61,9 @@ public:
     engine::WeakRef<FrequencyBandPanel> frequencyBandPanel;
     engine::WeakRef<MentalStatePanel> mentalStatePanel;
     engine::WeakRef<StatisticsPanel> statisticsPanel;
-    engine::WeakRef<CalibrationPanel> calibrationPanel;
+    // Stops a running calibration of the calibration page (the scene binds it to the page's calibration
+    // panel); empty when the screen has none.
+    std::function<void()> stopCalibration;
     // Without a recorder the live feed starts and stops without recording.
     engine::WeakRef<SessionRecorder> eegRecorder;
     engine::WeakRef<ToastDisplay> sessionStartedToast;
@@ -127,6 +128,7 @@ protected:
 
 private:
     bool RecorderRecording() const;
+    void EnterFirstPage();
     void SubscribeManager();
     void UnsubscribeManager();
     void OnConnectionBroken();
@@ -144,4 +146,5 @@ private:
     engine::EventToken bluetoothToken_;
     std::int64_t shownSeconds_{-1};
     bool initialised_{false};
+    bool enterPending_{false};
 };

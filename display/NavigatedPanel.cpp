@@ -3,7 +3,6 @@
 #include "display/RawEEGPanel2.h"
 #include "engine/core/BoundMethod.h"
 #include "engine/gui/RectTransform.h"
-#include "signal/CalibrationPanel.h"
 #include "ui/Rebuilder.h"
 
 namespace {
@@ -54,9 +53,7 @@ void NavigatedPanel::FocusPanel(bool focus) {
         if (RawEEGPanel2* raw = gameObject().GetComponentInChildren<RawEEGPanel2>(true)) {
             raw->SimulatePressToggleImpedance(false);
         }
-    } else if (gameObject().CompareTag(kCalibrationPanelTag)) {
-        if (CalibrationPanel* calibration = gameObject().GetComponentInChildren<CalibrationPanel>(true)) {
-            calibration->SimulatePressStopCalibration(false);
-        }
+    } else if (gameObject().CompareTag(kCalibrationPanelTag) && stopCalibration) {
+        stopCalibration();
     }
 }

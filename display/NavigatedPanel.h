@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/WeakRef.h"
 #include "engine/gui/Toggle.h"
@@ -14,6 +16,8 @@ public:
 
     // Scene data: the tab whose value change focuses this page.
     engine::WeakRef<engine::Toggle> toggle;
+    // A calibration page's stop of a running calibration (the scene binds it to the page's calibration panel).
+    std::function<void()> stopCalibration;
 
     void FocusPanel(bool focus);
     bool IsFocused() const { return focused_; }

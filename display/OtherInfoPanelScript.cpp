@@ -253,8 +253,8 @@ void OtherInfoPanelScript::UpdateOtherInfoPanel() {
         SetShown(thresholdParent, false);
         MarkState ppg{MarkState::Idle};
         if (state == kConnected) {
-            ppg = manager->GetPPGStatus() && manager->GetGoodBTConnection() && upright ? MarkState::Good
-                                                                                       : MarkState::Bad;
+            ppg =
+                manager->GetPPGStatus() && manager->GetGoodBTConnection() && upright ? MarkState::Good : MarkState::Bad;
         }
         ShowMark(ppgStatus.get(), shownPpg_, ppg);
     } else {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display/DashboardPanel.h"
+#include "engine/core/BoundMethod.h"
 #include "engine/core/TaskWaits.h"
 #include "engine/core/Time.h"
 #include "engine/gui/GuiSystem.h"
@@ -52,7 +53,20 @@ void ScaleWindow::SetLayerRendered(const char* name, bool rendered) {
     gui->renderLayers().SetVisible(layer, rendered);
 }
 
-void ScaleWindow::Awake() { rect_ = gameObject().GetComponent<engine::RectTransform>(); }
+void ScaleWindow::Awake() {
+    rect_ = gameObject().GetComponent<engine::RectTransform>();
+    if (engine::Button* tap = tapReceiver.get()) {
+        // Removed in OnDestroy; the receiver is normally the panel's own button.
+        tap->onClick.AddListener(engine::Bind(this, &ScaleWindow::ScaleWindowOnTap));
+        boundTap_ = tap;
+    }
+}
+
+void ScaleWindow::OnDestroy() {
+    if (engine::Button* tap = boundTap_.get()) {
+        tap->onClick.RemoveListener(engine::Bind(this, &ScaleWindow::ScaleWindowOnTap));
+    }
+}
 
 void ScaleWindow::Start() {
     if (const engine::RectTransform* rect = rect_.get()) {

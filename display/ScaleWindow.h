@@ -43,12 +43,14 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     engine::Task ZoomTask();
     static void SetLayerRendered(const char* name, bool rendered);
 
     engine::WeakRef<engine::RectTransform> rect_;
+    engine::WeakRef<engine::Button> boundTap_;
     engine::Vector3 normalScale_{1.0F, 1.0F, 1.0F};
     engine::TaskSlot zoom_;
     bool isFullSize_{false};

@@ -9,7 +9,6 @@
 #include "engine/core/Time.h"
 #include "runtime/Math.h"
 #include "runtime/NumberFormat.h"
-#include "signal/Impedance.h"
 
 int StatisticsPanel::Percent(float average) {
     const double scaled{runtime::Math::Round(static_cast<double>(average) * 100.0)};
@@ -27,10 +26,6 @@ std::string StatisticsPanel::PercentText(float average) {
 }
 
 void StatisticsPanel::Start() {
-    if (Impedance* impedance = Impedance::instance()) {
-        impedance->onToggleImpedanceEVent += engine::Bind(this, &StatisticsPanel::OnToggleImpedance);
-        impedance_ = impedance;
-    }
     if (DisplayEvents* events = DisplayEvents::instance()) {
         events->OnToggleDeltaFrequency += engine::Bind(this, &StatisticsPanel::ToggleDeltaUI);
         displayEvents_ = events;
@@ -38,9 +33,6 @@ void StatisticsPanel::Start() {
 }
 
 void StatisticsPanel::OnDestroy() {
-    if (Impedance* impedance = impedance_.get()) {
-        impedance->onToggleImpedanceEVent -= engine::Bind(this, &StatisticsPanel::OnToggleImpedance);
-    }
     if (DisplayEvents* events = displayEvents_.get()) {
         events->OnToggleDeltaFrequency -= engine::Bind(this, &StatisticsPanel::ToggleDeltaUI);
     }

@@ -12,7 +12,6 @@
 #include "engine/gui/Image.h"
 #include "engine/gui/Text.h"
 #include "runtime/DateTime.h"
-#include "signal/Impedance.h"
 
 // The statistics page of the dashboard: the session's start and check times and the overall averages of the
 // three mental-state values and the five bands, as whole percentages with fill bars. The check time and the
@@ -61,6 +60,9 @@ public:
     // Restarts the averaging of the mental-state and the frequency band panel.
     void ResetStatistics();
     void ToggleDeltaUI(bool status);
+    // The impedance display was switched (the scene subscribes this to the screen's impedance measurement):
+    // the times and the averaging start over, and the statistics button shows only while the display is off.
+    void OnToggleImpedance(bool impedanceOn);
 
     // The text of an average: the average as a whole percentage, halves to even ("12%" for 0.125).
     static std::string PercentText(float average);
@@ -76,10 +78,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    void OnToggleImpedance(bool impedanceOn);
     static runtime::DateTime Now();
 
-    engine::WeakRef<Impedance> impedance_;
     engine::WeakRef<DisplayEvents> displayEvents_;
     runtime::DateTime timeStart_{};
     runtime::DateTime timeChecked_{};
