@@ -10,7 +10,6 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -62,11 +61,12 @@ void QRScanner::ActivateCamera() {
     engine::Log::Error(kActivateLog);
     engine::GameObject* panel{mainPanel.get()};
     engine::RawImage* preview{camPreview.get()};
-    if (panel != nullptr && preview != nullptr) {
-        const engine::Rect own{panel->GetComponent<engine::RectTransform>()->rect()};
+    auto* panelRect = panel != nullptr ? panel->GetComponent<engine::RectTransform>() : nullptr;
+    auto* rect = preview != nullptr ? preview->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (panelRect != nullptr && rect != nullptr) {
+        const engine::Rect own{panelRect->rect()};
         const float width{own.width};
         const float height{std::fabs(own.height)};
-        auto* rect = preview->gameObject().GetComponent<engine::RectTransform>();
         rect->anchorMin = engine::Vector2{0.5F, 0.5F};
         rect->anchorMax = engine::Vector2{0.5F, 0.5F};
         camPreviewSize = engine::Vector2{std::max(width, height), std::min(width, height)};
@@ -117,14 +117,38 @@ std::optional<std::string> QRScanner::Decode(const platform::CameraFrame& frame)
     if (frame.width <= 0 || frame.height <= 0) {
         return std::nullopt;
     }
-    if (frame.pixels.size() != static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height)) {
+    const std::size_t width{static_cast<std::size_t>(frame.width)};
+    const std::size_t height{static_cast<std::size_t>(frame.height)};
+    if (frame.pixels.size() != width * height) {
         throw std::invalid_argument{"a camera picture of " + std::to_string(frame.pixels.size()) +
                                     " pixels for its size " + std::to_string(frame.width) + " x " +
                                     std::to_string(frame.height)};
     }
-    // 0xAARRGGBB words lie in memory as B, G, R, A on the machines this runs on.
-    const ZXing::ImageView view{reinterpret_cast<const std::uint8_t*>(frame.pixels.data()), frame.width, frame.height,
-                                ZXing::ImageFormat::BGRX};
+    // A larger picture is averaged down in whole blocks first, so that a capture costs about the same whatever
+    // the camera delivers.
+    std::size_t block{1};
+    while ((width / block) * (height / block) > kMaxDecodePixels) {
+        ++block;
+    }
+    const std::size_t lumWidth{width / block};
+    const std::size_t lumHeight{height / block};
+    std::vector<std::uint8_t> luminance(lumWidth * lumHeight);
+    for (std::size_t y{0}; y < lumHeight; ++y) {
+        for (std::size_t x{0}; x < lumWidth; ++x) {
+            unsigned sum{0};
+            for (std::size_t dy{0}; dy < block; ++dy) {
+                const std::uint32_t* row{&frame.pixels[(y * block + dy) * width + x * block]};
+                for (std::size_t dx{0}; dx < block; ++dx) {
+                    const std::uint32_t p{row[dx]};
+                    // Rec. 601 weights in fixed point.
+                    sum += (((p >> 16U) & 0xFFU) * 77U + ((p >> 8U) & 0xFFU) * 150U + (p & 0xFFU) * 29U) >> 8U;
+                }
+            }
+            luminance[y * lumWidth + x] = static_cast<std::uint8_t>(sum / static_cast<unsigned>(block * block));
+        }
+    }
+    const ZXing::ImageView view{luminance.data(), static_cast<int>(lumWidth), static_cast<int>(lumHeight),
+                                ZXing::ImageFormat::Lum};
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
     hints.setTryHarder(true);
@@ -136,27 +160,26 @@ std::optional<std::string> QRScanner::Decode(const platform::CameraFrame& frame)
     return result.text();
 }
 
-std::optional<platform::CameraFrame> QRScanner::BeginCapture() {
+const platform::CameraFrame* QRScanner::BeginCapture() {
     SetShown(noQRDetected, false);
     SetShown(qrDetected, false);
     EnableQRDetectedFeedback(kNoCodeFeedback);
     if (!camTexture) {
         SetShown(noQRDetected, true);
-        return std::nullopt;
+        return nullptr;
     }
     const platform::CameraFrame& frame{camTexture->Frame()};
     if (frame.width <= 0 || frame.height <= 0) {
         engine::Log::Warning("QR: the camera has no picture yet");
         SetShown(noQRDetected, true);
-        return std::nullopt;
+        return nullptr;
     }
-    return frame;
+    return &frame;
 }
 
 void QRScanner::ScanCapture() {
     try {
-        std::optional<platform::CameraFrame> frame{BeginCapture()};
-        if (frame) {
+        if (const platform::CameraFrame* frame = BeginCapture()) {
             Act(Decode(*frame));
         }
     } catch (const std::exception& e) {
@@ -225,26 +248,7 @@ void QRScanner::Act(const std::optional<std::string>& text) {
 engine::Task QRScanner::ScanTask() {
     isScanning = true;
     while (isScanning) {
-        try {
-            if (std::optional<platform::CameraFrame> frame{BeginCapture()}) {
-                // The picture is decoded on a worker; the frames go on meanwhile.
-                decoding_ = std::async(std::launch::async, [picture = std::move(*frame)] { return Decode(picture); });
-            }
-        } catch (const std::exception& e) {
-            engine::Log::Error(std::string{kErrorPrefix} + e.what());
-        }
-        if (decoding_.valid()) {
-            co_await engine::Until(
-                [this] { return decoding_.wait_for(std::chrono::seconds{0}) == std::future_status::ready; });
-            try {
-                const std::optional<std::string> text{decoding_.get()};
-                if (isScanning) {
-                    Act(text);
-                }
-            } catch (const std::exception& e) {
-                engine::Log::Error(std::string{kErrorPrefix} + e.what());
-            }
-        }
+        ScanCapture();
         if (!isScanning) {
             break;
         }
@@ -273,9 +277,10 @@ void QRScanner::UpdatePreview() {
     }
     waitingLogged_ = false;
     const bool mirrored{camTexture->videoVerticallyMirrored()};
-    auto* rect = preview->gameObject().GetComponent<engine::RectTransform>();
-    rect->localEulerAngles =
-        engine::Vector3{0.0F, 0.0F, (mirrored ? 180.0F : 0.0F) - static_cast<float>(camTexture->videoRotationAngle())};
+    if (auto* rect = preview->gameObject().GetComponent<engine::RectTransform>()) {
+        rect->localEulerAngles = engine::Vector3{
+            0.0F, 0.0F, (mirrored ? 180.0F : 0.0F) - static_cast<float>(camTexture->videoRotationAngle())};
+    }
     if (engine::AspectRatioFitter* fitter = camPreviewARF.get()) {
         fitter->aspectRatio = static_cast<float>(frame.width) / static_cast<float>(frame.height);
     }

@@ -3,10 +3,9 @@
 // The QR scanner page: the camera's live picture, a status line (no code seen, code seen) and the feedback marks
 // found by name ("!", "Incorrect", "Unavailable"). Once a second it decodes the camera's latest picture; a
 // second-generation headband's code whose band the current scan has seen is connected exactly as a tap on that
-// band's scanned card would, and the page closes. Decoding runs on a worker thread, so a frame never waits for
-// it; everything else is on the main thread.
+// band's scanned card would, and the page closes. A capture decodes in the frame it runs in: a 1280 x 720
+// picture costs a few milliseconds, and a larger one is averaged down to that size first. Main thread only.
 
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +25,8 @@
 class QRScanner final : public engine::Behaviour {
 public:
     static constexpr double kScanIntervalSeconds{1.0};
+    // The most pixels the decoder is given (1280 x 720).
+    static constexpr std::size_t kMaxDecodePixels{1280U * 720U};
     // Below this width the camera has not told its real picture yet.
     static constexpr int kMinPreviewWidth{100};
     static constexpr const char* kOpenLog{"QR OpenScanner"};
@@ -67,7 +68,7 @@ public:
     // match its size by throwing; any thread.
     static std::optional<std::string> Decode(const platform::CameraFrame& frame);
 
-    // The feedback shown last, and whether a capture is being decoded, for the driver and tests.
+    // The feedback shown last, for the driver and tests.
     const std::string& lastFeedback() const { return lastFeedback_; }
 
 protected:
@@ -78,16 +79,14 @@ protected:
 
 private:
     engine::Task ScanTask();
-    // Step 1 of a capture: the statuses hidden, "!" shown; the picture to decode, or nothing (and the no-code
+    // Step 1 of a capture: the statuses hidden, "!" shown; the picture to decode, or null (and the no-code
     // status) when the camera has none.
-    std::optional<platform::CameraFrame> BeginCapture();
+    const platform::CameraFrame* BeginCapture();
     void Act(const std::optional<std::string>& text);
     void UpdatePreview();
     static void SetShown(const engine::WeakRef<engine::GameObject>& object, bool shown);
 
     engine::TaskSlot scanTask_;
-    std::future<std::optional<std::string>> decoding_;
-    std::string decodeError_;
     std::string lastFeedback_;
     bool waitingLogged_{false};
 };
