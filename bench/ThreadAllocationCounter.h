@@ -14,6 +14,12 @@ namespace bench {
 inline std::atomic<long long> processAllocations{0};
 inline thread_local long long threadAllocations{0};
 
+// While set, every counted allocation also writes its call stack to standard error (symbols as the dynamic
+// linker knows them; build with -rdynamic or read the addresses with addr2line). It finds the call sites of
+// allocations a count reports; the writing itself allocates nothing.
+inline std::atomic<bool> traceAllocations{false};
+inline thread_local bool tracingAllocation{false};
+
 // Allocations made so far by the calling thread, and by all threads.
 inline long long ThreadAllocationCount() { return threadAllocations; }
 inline long long ProcessAllocationCount() { return processAllocations.load(std::memory_order_relaxed); }
@@ -21,6 +27,9 @@ inline long long ProcessAllocationCount() { return processAllocations.load(std::
 }  // namespace bench
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#include <execinfo.h>
+#include <unistd.h>
+
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -31,6 +40,15 @@ void* __libc_memalign(std::size_t alignment, std::size_t size);
 inline void CountOneAllocation() {
     ++bench::threadAllocations;
     bench::processAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (bench::traceAllocations.load(std::memory_order_relaxed) && !bench::tracingAllocation) {
+        bench::tracingAllocation = true;
+        void* frames[24];
+        const int depth{backtrace(frames, 24)};
+        static const char kHeader[]{"-- allocation\n"};
+        (void)!write(2, kHeader, sizeof kHeader - 1);
+        backtrace_symbols_fd(frames, depth, 2);
+        bench::tracingAllocation = false;
+    }
 }
 
 void* malloc(std::size_t size) noexcept {

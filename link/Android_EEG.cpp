@@ -58,6 +58,26 @@ std::string Android_EEG::GetEnvironmentData(int bandID) {
     return Text(javaClass->GetEnvironmentData(bandID));
 }
 
+void Android_EEG::ReadEnvironmentData(int bandID, std::string& text) {
+    // The plugin writes into a Java string this thread keeps, which lends its storage to `text` and back.
+    thread_local platform::JavaString answer;
+    auto javaClass = Android_BLE::pluginClass();
+    if (!Android_BLE::blePlugin() || !javaClass) {
+        text.clear();
+        return;
+    }
+    if (!answer) {
+        answer.emplace();
+    }
+    answer->swap(text);
+    javaClass->ReadEnvironmentData(bandID, answer);
+    if (answer) {
+        answer->swap(text);
+    } else {
+        text.clear();
+    }
+}
+
 void Android_EEG::SetEnvironmentThreshold(const std::string& thresholds) {
     auto javaClass = Android_BLE::pluginClass();
     if (!Android_BLE::blePlugin() || !javaClass) {

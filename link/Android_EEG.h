@@ -61,6 +61,8 @@ public:
                                      const std::vector<double>& biasData);
     // "" without the plugin, or when the plugin answers null.
     static std::string GetEnvironmentData(int bandID);
+    // The same line written into `text`, whose storage the caller keeps.
+    static void ReadEnvironmentData(int bandID, std::string& text);
     static void SetEnvironmentThreshold(const std::string& thresholds);
     static void OTAUpload(const std::string& url, int mode);
     static void OTACheckCRC(int mode);

@@ -133,7 +133,11 @@ bool BLEController::isBluetoothPermissionGranted() { return Android_BLE::isBluet
 std::string BLEController::getBluetoothVersion() {
     engine::Log::Info("HBX DLL getBluetoothVersion ");
     std::string version = Android_BLE::getBluetoothVersion();
-    engine::Log::Info("HBX DLL getBluetoothVersion " + version);
+    // Asked at every advertisement of a second-generation headband: the line is built in a buffer the thread
+    // keeps.
+    thread_local std::string line;
+    line.assign("HBX DLL getBluetoothVersion ").append(version);
+    engine::Log::Info(line);
     return version;
 }
 

@@ -28,6 +28,15 @@ SharedController& Shared() {
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
 
+// The line of a payload that arrives every second, formatted into a buffer the calling thread keeps.
+template <class... Args>
+void LogEverySecond(std::string_view pattern, const Args&... args) {
+    thread_local std::string line;
+    line.clear();
+    runtime::FormatTo(line, pattern, args...);
+    engine::Log::Info(line);
+}
+
 constexpr std::size_t kMageneValues{4};
 
 // Speed, distance, total distance and cadence, joined by ">"; each part is trimmed
@@ -167,6 +176,10 @@ void EEGController::ChangeAttentionModel(const std::vector<double>& svData, cons
 
 std::string EEGController::GetEnvironmentData(int bandID) { return Android_EEG::GetEnvironmentData(bandID); }
 
+void EEGController::ReadEnvironmentData(int bandID, std::string& text) {
+    Android_EEG::ReadEnvironmentData(bandID, text);
+}
+
 void EEGController::SetEnvironmentThreshold(const std::string& thresholds) {
     Android_EEG::SetEnvironmentThreshold(thresholds);
 }
@@ -240,15 +253,14 @@ void EEGController::EEG_ChannelStatus(const std::vector<bool>& data) {
     // The line needs four values; a shorter payload goes on without it and the
     // listener, which checks the length, decides.
     if (data.size() >= 4) {
-        engine::Log::Info(runtime::Format("EEG_ChannelStatus = {0} {1} {2} {3}", static_cast<bool>(data[0]),
-                                          static_cast<bool>(data[1]), static_cast<bool>(data[2]),
-                                          static_cast<bool>(data[3])));
+        LogEverySecond("EEG_ChannelStatus = {0} {1} {2} {3}", static_cast<bool>(data[0]), static_cast<bool>(data[1]),
+                       static_cast<bool>(data[2]), static_cast<bool>(data[3]));
     }
     btChannelOkDelegate.Invoke(data);
 }
 
 void EEGController::EEG_GetImpedance(std::span<const float> data) {
-    engine::Log::Info(std::string{"btEEGImpedanceDelegate == null:"} + BoolText(btEEGImpedanceDelegate.IsEmpty()));
+    LogEverySecond("btEEGImpedanceDelegate == null:{0}", std::string_view{BoolText(btEEGImpedanceDelegate.IsEmpty())});
     btEEGImpedanceDelegate.Invoke(data);
     engine::Log::Info("VessaDLL: btEEGImpedanceDelegate()");
 }
@@ -256,15 +268,15 @@ void EEGController::EEG_GetImpedance(std::span<const float> data) {
 void EEGController::EEG_GetCalibrationParameters(std::span<const float> data) {
     btCalibrationParametersDelegate.Invoke(data);
     if (data.size() >= 3) {
-        engine::Log::Info(runtime::Format("VessaDLL: EEG_GetCalibrationParameters() Xgain={0} Ygain={1} Zgain={2}",
-                                          data[0], data[1], data[2]));
+        LogEverySecond("VessaDLL: EEG_GetCalibrationParameters() Xgain={0} Ygain={1} Zgain={2}", data[0], data[1],
+                       data[2]);
     }
 }
 
 void EEGController::GetSPO2AndHeartRate(std::span<const int> data) {
     btSPO2AndHeartRateDelegate.Invoke(data);
     if (data.size() >= 2) {
-        engine::Log::Info(runtime::Format("VessaDLL: GetSPO2AndHeartRate() SPO2={0} HeartRate={1}", data[0], data[1]));
+        LogEverySecond("VessaDLL: GetSPO2AndHeartRate() SPO2={0} HeartRate={1}", data[0], data[1]);
     }
 }
 
@@ -313,7 +325,7 @@ void EEGController::GetKelvaraVersion(const std::string& text) {
 }
 
 void EEGController::MAG_Data(const std::string& text) {
-    engine::Log::Info(runtime::Format("HBX DLL: Received Magene data: {0}", text));
+    LogEverySecond("HBX DLL: Received Magene data: {0}", text);
     const auto values = ParseMagene(text);
     if (!values) {
         engine::Log::Warning("HBX DLL: Magene data does not hold four numbers, ignored: " + text);

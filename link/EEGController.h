@@ -93,6 +93,8 @@ public:
                               const std::vector<double>& biasData);
     // The environment line of the plugin class; "" without the plugin.
     std::string GetEnvironmentData(int bandID);
+    // The same line written into `text`, whose storage the caller keeps (the manager reads it every second).
+    void ReadEnvironmentData(int bandID, std::string& text);
     // The gamma and mains thresholds as text, joined by ",".
     void SetEnvironmentThreshold(const std::string& thresholds);
     void OTAUpload(const std::string& url);

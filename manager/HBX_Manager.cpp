@@ -2,6 +2,8 @@
 // data cache is in HBX_Manager_Data.cpp.
 #include "manager/HBX_Manager.h"
 
+#include <cstring>
+#include <span>
 #include <utility>
 
 #include "engine/core/BoundMethod.h"
@@ -26,6 +28,14 @@ bool Contains(const std::string& text, std::string_view part) { return text.find
 
 std::string AddressPart(const std::string& identifier) {
     return runtime::Trim(std::string_view{identifier}.substr(0, identifier.find('_')));
+}
+
+// Empties the scan list; its entries go to the spares with their storage.
+void EmptyDeviceList(std::vector<StringPair>& list, std::vector<StringPair>& spares) {
+    for (StringPair& entry : list) {
+        spares.push_back(std::move(entry));
+    }
+    list.clear();
 }
 
 }  // namespace
@@ -202,7 +212,7 @@ void HBX_Manager::ClearList() {
     if (connectionState == 1) {
         return;
     }
-    listAvailableDevices.clear();
+    EmptyDeviceList(listAvailableDevices, spareDevices);
     if (auto* ble = HBX_BLE::instance()) {
         ble->clearList();
     }
@@ -230,7 +240,17 @@ bool HBX_Manager::IsKelvara2Detected() const {
 }
 
 void HBX_Manager::FoundAvailableDevice(const std::string& address, const std::string& name) {
-    if (DeferToMainThread<&HBX_Manager::FoundAvailableDevice>(address, name)) {
+    if (SeparateThread()) {
+        // Heard at every advertisement for as long as the scan lasts: the texts travel in the mailbox's kept
+        // buffers, behind a record that holds only the manager, so a steady scan allocates nothing.
+        thread_local std::vector<char> staged;
+        const std::size_t length{address.size()};
+        staged.resize(sizeof length);
+        std::memcpy(staged.data(), &length, sizeof length);
+        staged.insert(staged.end(), address.begin(), address.end());
+        staged.insert(staged.end(), name.begin(), name.end());
+        foundDevices.Post(staged);
+        QueueInvoke(CallbackEvent::Of([this] { TakeFoundDevice(); }));
         return;
     }
     if (Contains(name, "2")) {
@@ -246,7 +266,30 @@ void HBX_Manager::FoundAvailableDevice(const std::string& address, const std::st
         engine::Log::Info("HBX repeated device ID.  Not adding to list");
         return;
     }
-    listAvailableDevices.push_back(StringPair{address, name});
+    // The list is emptied every few seconds while scanning and fills again: its entries are reused.
+    if (spareDevices.empty()) {
+        listAvailableDevices.push_back(StringPair{address, name});
+        return;
+    }
+    StringPair entry{std::move(spareDevices.back())};
+    spareDevices.pop_back();
+    entry.address.assign(address);
+    entry.version.assign(name);
+    listAvailableDevices.push_back(std::move(entry));
+}
+
+void HBX_Manager::TakeFoundDevice() {
+    auto posted = foundDevices.TakeOldest();
+    if (!posted) {
+        return;
+    }
+    std::size_t length{0};
+    std::memcpy(&length, posted->data(), sizeof length);
+    const auto texts = std::span<const char>{*posted}.subspan(sizeof length);
+    foundAddress.assign(texts.data(), length);
+    foundName.assign(texts.data() + length, texts.size() - length);
+    foundDevices.Recycle(std::move(*posted));
+    FoundAvailableDevice(foundAddress, foundName);
 }
 
 void HBX_Manager::GetBTStatus(bool status) {
@@ -261,7 +304,7 @@ void HBX_Manager::GetBTStatus(bool status) {
     } else {
         // Without Bluetooth nothing is in range, not even a band that was
         // being connected, so the list empties whatever the connection state.
-        listAvailableDevices.clear();
+        EmptyDeviceList(listAvailableDevices, spareDevices);
         if (auto* ble = HBX_BLE::instance()) {
             ble->clearList();
         }

@@ -228,9 +228,14 @@ private:
     void FilteredBlockStored();
     void AppendRawBlockToFile(std::span<const float> block);
     void StoreRawPPG(std::vector<int> block);
+    void TakeRawPPG();
+    // The oldest advertisement posted by a plugin thread, handled on the main thread.
+    void TakeFoundDevice();
 
     // Connection state.
     std::vector<StringPair> listAvailableDevices;
+    // Entries of the emptied list, whose texts keep their storage for the devices found next.
+    std::vector<StringPair> spareDevices;
     std::atomic<bool> bIsInitCompleted{false};
     std::atomic<bool> bIsScanning{false};
     std::atomic<bool> bEegStarted{false};
@@ -262,6 +267,11 @@ private:
     BlockMailbox<float> rawBlocks;
     BlockMailbox<float> filteredBlocks;
     std::vector<std::vector<int>> rawPPGData;
+    BlockMailbox<int> ppgBlocks;
+    // Advertisements on their way to the main thread: the address's length, the address and the name.
+    BlockMailbox<char> foundDevices;
+    std::string foundAddress;
+    std::string foundName;
     std::string lastAcknowledgedCommand;
     float GT{0.1F};
     float FST{0.08F};

@@ -87,7 +87,11 @@ void HBX_Manager::grabRelaxation(float r) { data.StoreRelaxation(r); }
 void HBX_Manager::grabMentalWorkload(float w) { data.StoreMentalWorkload(w); }
 
 void HBX_Manager::grabAccelerometer(std::span<const float> acc) {
-    engine::Log::Info("grabAccelerometer acc.length=" + runtime::ToString(acc.size()));
+    // Every second while connected: the line is built in a buffer the thread keeps.
+    thread_local std::string line;
+    line.assign("grabAccelerometer acc.length=");
+    runtime::AppendNumber(line, acc.size());
+    engine::Log::Info(line);
     if (!data.StoreAccelerometer(acc)) {
         engine::Log::Warning("HBX accelerometer has incorrect data");
     }
@@ -99,7 +103,10 @@ void HBX_Manager::grabChannelStatus(const std::vector<bool>& ch) {
     }
     // Fewer than 15 fields, or a reading that is not a number: the last
     // readings stay.
-    data.StoreEnvironment(HBX_EEG::ReadEnvironmentData());
+    // The line is read into a buffer this thread keeps: every second while connected.
+    thread_local std::string environment;
+    HBX_SDK_ANDROID::EEGController::getInstance()->ReadEnvironmentData(0, environment);
+    data.StoreEnvironment(environment);
 }
 
 void HBX_Manager::grabEnvironmentData(const std::string& text) { data.StoreEnvironment(text); }
@@ -248,18 +255,34 @@ void HBX_Manager::FilteredBlockStored() {
     }
 }
 
+// A PPG block travels like an EEG block: copied once into a kept buffer of the mailbox.
 void HBX_Manager::grabRawPPG(std::span<const int> block) {
-    std::vector<int> copy(block.begin(), block.end());
-    if (DeferToMainThread<&HBX_Manager::StoreRawPPG>(std::move(copy))) {
+    if (SeparateThread()) {
+        ppgBlocks.Post(block);
+        QueueInvoke(CallbackEvent::Of([this] { TakeRawPPG(); }));
         return;
     }
-    StoreRawPPG(std::move(copy));
+    StoreRawPPG(std::vector<int>(block.begin(), block.end()));
+}
+
+void HBX_Manager::TakeRawPPG() {
+    auto block = ppgBlocks.TakeOldest();
+    if (!block) {
+        return;
+    }
+    StoreRawPPG(std::move(*block));
 }
 
 void HBX_Manager::StoreRawPPG(std::vector<int> block) {
-    // Only the newest block is kept until a screen collects it.
-    rawPPGData.clear();
-    rawPPGData.push_back(std::move(block));
+    // Only the newest block is kept until a screen collects it; the block it replaces goes back to the
+    // mailbox for later blocks.
+    if (rawPPGData.size() == 1) {
+        rawPPGData.front().swap(block);
+        ppgBlocks.Recycle(std::move(block));
+    } else {
+        rawPPGData.clear();
+        rawPPGData.push_back(std::move(block));
+    }
     if (bPpgStarted) {
         if (rawPpgGrabbed.empty()) {
             engine::Log::Info("rawPpgGrabbed not assigned");

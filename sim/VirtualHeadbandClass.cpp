@@ -19,6 +19,19 @@ platform::JavaString VirtualHeadbandClass::GetEnvironmentData(int /*bandID*/) {
                                  [](const VirtualWorld::Snapshot& s) { return platform::JavaString{s.environment}; });
 }
 
+void VirtualHeadbandClass::ReadEnvironmentData(int /*bandID*/, platform::JavaString& text) {
+    // Asked every second while a band is connected: the line is assigned into the caller's storage.
+    if (!text) {
+        text.emplace();
+    }
+    if (!access_->ReadSnapshot(false, [&text](const VirtualWorld::Snapshot& s) {
+            text->assign(s.environment);
+            return true;
+        })) {
+        text->clear();
+    }
+}
+
 void VirtualHeadbandClass::SetEnvironmentThreshold(const platform::JavaString& thresholds) {
     {
         access_->Post(

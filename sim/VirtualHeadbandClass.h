@@ -18,6 +18,7 @@ public:
     platform::JavaResult<std::shared_ptr<platform::VessaPlugin>> instance() override;
     platform::JavaString getPluginVersion() override;
     platform::JavaString GetEnvironmentData(int bandID) override;
+    void ReadEnvironmentData(int bandID, platform::JavaString& text) override;
     void SetEnvironmentThreshold(const platform::JavaString& thresholds) override;
 
 private:

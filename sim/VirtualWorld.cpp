@@ -93,10 +93,16 @@ void VirtualWorld::Publish() {
         mappedHeadbands_ = connectedScratch_;
         mappedGeneration_ = generation_;
     }
+    // Field by field, into the published snapshot's own storage: the environment line changes every second,
+    // and a whole copy would rebuild the device-ID map's nodes with it.
     const std::lock_guard lock{snapshotMutex_};
-    if (!(snapshot_ == next)) {
-        snapshot_ = next;
+    snapshot_.phoneBluetoothVersion = next.phoneBluetoothVersion;
+    snapshot_.bluetoothPermission = next.bluetoothPermission;
+    if (snapshot_.connectedMcuids != next.connectedMcuids) {
+        snapshot_.connectedMcuids = next.connectedMcuids;
     }
+    snapshot_.environment = next.environment;
+    snapshot_.knownAddresses = next.knownAddresses;
 }
 
 VirtualBand* VirtualWorld::Find(std::string_view address) {

@@ -28,14 +28,17 @@ public:
         plugin_ = std::move(plugin);
     }
 
-    // Runs `change` with the world on the plugin thread; false once closed.
-    bool Post(std::function<void(VirtualWorld&)> change) {
+    // Runs `change` (called with the world) on the plugin thread; false once closed. The change is kept as it
+    // is, not wrapped in a function of its own, so a change that holds nothing (the periodic clearing of the
+    // device list) fits the task's own storage and posting it allocates nothing.
+    template <class Change>
+    bool Post(Change&& change) {
         const std::lock_guard lock{mutex_};
         if (thread_ == nullptr) {
             return false;
         }
         VirtualWorld* world{world_};
-        thread_->Post([world, change = std::move(change)] { change(*world); });
+        thread_->Post([world, change = std::forward<Change>(change)]() mutable { change(*world); });
         return true;
     }
 

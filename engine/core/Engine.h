@@ -169,6 +169,10 @@ private:
     std::vector<WeakRef<Behaviour>> startQueue_;
     std::vector<WeakRef<Behaviour>> startScratch_;
     std::vector<WeakRef<Behaviour>> pendingBuild_;
+    // One kept list of handles per nesting level of RefreshSubtree (an OnEnable may change another object's
+    // activity), so that switching an object on or off in a steady frame allocates nothing.
+    std::vector<std::unique_ptr<std::vector<WeakRef<Behaviour>>>> refreshScratch_;
+    std::size_t refreshDepth_{0};
     int buildDepth_{0};
     struct DestroyRequest {
         WeakRef<Object> object;

@@ -120,7 +120,18 @@ void Engine::UpdateActiveInHierarchy(GameObject& root) {
 }
 
 void Engine::RefreshSubtree(GameObject& root) {
-    std::vector<WeakRef<Behaviour>> targets;
+    if (refreshDepth_ == refreshScratch_.size()) {
+        refreshScratch_.push_back(std::make_unique<std::vector<WeakRef<Behaviour>>>());
+    }
+    std::vector<WeakRef<Behaviour>>& targets{*refreshScratch_[refreshDepth_]};
+    struct Level {
+        std::size_t& depth;
+        std::vector<WeakRef<Behaviour>>& targets;
+        ~Level() {
+            targets.clear();
+            --depth;
+        }
+    } level{++refreshDepth_, targets};
     SnapshotBehaviours(root, targets);
     for (const auto& target : targets) {
         if (Behaviour* b = target.get()) {

@@ -26,6 +26,9 @@ public:
     virtual JavaString getPluginVersion() = 0;
     // The environment readings as one comma-separated line (bandID is 0).
     virtual JavaString GetEnvironmentData(int bandID) = 0;
+    // The same line written into `text`, which a caller that asks every second keeps, so that a plugin class
+    // able to write it in place answers without allocating; the default asks GetEnvironmentData.
+    virtual void ReadEnvironmentData(int bandID, JavaString& text) { text = GetEnvironmentData(bandID); }
     // The gamma and mains thresholds as text, joined by ",".
     virtual void SetEnvironmentThreshold(const JavaString& thresholds) = 0;
 };

@@ -255,6 +255,7 @@ void QtPainterRenderer::Paint(QPainter& painter, QImage* pixels, const engine::D
     // A paint of the whole canvas needs no culling; a partial one skips the
     // commands that cannot reach an area.
     const bool cull{count > 1 || (count == 1 && areas_[0] != canvasPixels_)};
+    boundsKnown_ = cull;
     if (cull) {
         const auto commands{list.commands()};
         bounds_.resize(commands.size());
@@ -509,7 +510,14 @@ void QtPainterRenderer::Draw(QPainter& painter, const engine::DrawList& list, co
     if (c.type == engine::DrawCommandType::FilledRect && FillDirectly(c, clip)) {
         return;
     }
-    ApplyPainterClip(painter, clip);
+    const auto index{static_cast<std::size_t>(&c - list.commands().data())};
+    if (boundsKnown_ && index < bounds_.size() && clip.contains(bounds_[index])) {
+        // Every pixel the command can touch is inside the clip: no clip object is needed (QPainter makes one
+        // for every new clip rectangle, and the damage moves from frame to frame).
+        SetClipping(painter, false);
+    } else {
+        ApplyPainterClip(painter, clip);
+    }
     switch (c.type) {
         case engine::DrawCommandType::FilledRect:
             DrawFilledRect(painter, c);

@@ -170,6 +170,8 @@ private:
     QRect commandClip_{};
     // The clip the painter holds (set by this paint) and whether it is on.
     bool holdsClip_{false};
+    // The paint culls, so bounds_ holds every command's target pixels.
+    bool boundsKnown_{false};
     QRect heldClip_{};
     bool clipEnabled_{false};
     float opacity_{1.0F};

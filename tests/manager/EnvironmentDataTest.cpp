@@ -25,6 +25,16 @@ TEST(EnvironmentData, NanFieldsCountAsZero) {
     EXPECT_EQ(data->fiftySixty, (std::array<float, 4>{2, 2, 2, 0}));
 }
 
+TEST(EnvironmentData, EveryReadingIsReadInLowerCaseWithItsNansAsZeros) {
+    // Fields are cleaned one by one: a long one (past any kept buffer) reads as a short one would.
+    const std::string padded{std::string(70, ' ') + "1.5" + std::string(70, ' ')};
+    const auto data = EnvironmentData::Parse("g," + padded + ",NaN5,INFINITY,nanNAN,m,1E2,2,3,4,f,5,6,7,8");
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->gamma, (std::array<float, 4>{1.5F, 5.0F, std::numeric_limits<float>::infinity(), 0.0F}));
+    EXPECT_EQ(data->mean[0], 100.0F);
+    EXPECT_FALSE(EnvironmentData::Parse("g," + std::string(70, ' ') + "x,2,3,4,m,1,2,3,4,f,5,6,7,8").has_value());
+}
+
 TEST(EnvironmentData, RejectsLinesItCannotRead) {
     static const struct {
         const char* name;
