@@ -7,7 +7,8 @@
 // Before measuring, each case checks that the kept image equals a whole paint of the same frame, pixel for
 // pixel, over many frames, and stops with the first differing pixel otherwise.
 //
-//   bench_app_frame [frames]     (default 900 measured frames a case, after a warm-up)
+//   bench_app_frame [frames] [trace]   (default 900 measured frames a case, after a warm-up; with "trace", the
+//                                      call stack of every allocation in a measured frame goes to stderr)
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -173,12 +174,15 @@ struct Case {
     bool phone;
     bool connect;
     int warmFrames;
+    int tracePoints;  // 0: as the monitor is built
 };
 
 const Case Cases[]{
-    {"start screen, idle", "", false, false, 240},
-    {"link monitor, streaming", LinkMonitorScene::DirectName, false, true, 240},
-    {"link monitor, streaming, phone", LinkMonitorScene::DirectName, true, true, 240},
+    {"start screen, idle", "", false, false, 240, 0},
+    {"link monitor, streaming", LinkMonitorScene::DirectName, false, true, 600, 0},
+    {"link monitor, streaming, phone", LinkMonitorScene::DirectName, true, true, 600, 0},
+    {"link monitor, streaming, 40,000 points a trace", LinkMonitorScene::DirectName, false, true, 600, 40000},
+    {"link monitor, streaming, 40,000 points a trace, phone", LinkMonitorScene::DirectName, true, true, 600, 40000},
 };
 
 double Percentile(std::vector<double> values, double p) {
@@ -190,6 +194,10 @@ double Percentile(std::vector<double> values, double p) {
     return values[index];
 }
 
+bool traceMeasuredFrames{false};
+// Cases whose steady frames allocated, which fail the program.
+int allocatingCases{0};
+
 void RunCase(const Case& c, int frames) {
     App app{c.scene, c.phone ? platform::DeviceProfile::Phone() : platform::DeviceProfile::Tablet()};
     if (c.connect) {
@@ -199,6 +207,14 @@ void RunCase(const Case& c, int frames) {
         const std::string state{app.Send(R"({"cmd":"headband"})")};
         if (state.find("\"connectionState\":4") == std::string::npos) {
             std::fprintf(stderr, "%s: the headband did not connect: %s\n", c.name, state.c_str());
+            std::exit(1);
+        }
+    }
+    if (c.tracePoints > 0) {
+        const std::string answer{
+            app.Send(R"({"cmd":"monitor.points","points":)" + std::to_string(c.tracePoints) + "}")};
+        if (answer.find("\"ok\":true") == std::string::npos) {
+            std::fprintf(stderr, "%s: the traces kept their points: %s\n", c.name, answer.c_str());
             std::exit(1);
         }
     }
@@ -215,12 +231,16 @@ void RunCase(const Case& c, int frames) {
     std::vector<double> engineMs;
     std::vector<double> paintMs;
     std::vector<double> paintedMs;
+    engineMs.reserve(static_cast<std::size_t>(frames));
+    paintMs.reserve(static_cast<std::size_t>(frames));
+    paintedMs.reserve(static_cast<std::size_t>(frames));
     double share{0.0};
     int painted{0};
     long long engineAllocations{0};
     long long paintAllocations{0};
     long long otherAllocations{0};
     int framesAllocating{0};
+    bench::traceAllocations = traceMeasuredFrames;
     for (int i{0}; i < frames; ++i) {
         const FrameFigures f{app.Frame()};
         engineMs.push_back(f.engineMs);
@@ -237,6 +257,7 @@ void RunCase(const Case& c, int frames) {
             ++framesAllocating;
         }
     }
+    bench::traceAllocations = false;
     if (const std::string difference{app.CompareWithWholePaint()}; !difference.empty()) {
         std::fprintf(stderr, "%s: a partial paint differs from a whole one at %s\n", c.name, difference.c_str());
         std::exit(1);
@@ -253,6 +274,11 @@ void RunCase(const Case& c, int frames) {
         "allocated)\n",
         static_cast<double>(engineAllocations) / n, static_cast<double>(paintAllocations) / n,
         static_cast<double>(otherAllocations) / n, framesAllocating);
+    if (framesAllocating > 0) {
+        // A steady frame allocates nothing on any thread; "trace" shows where one did.
+        std::printf("  FAIL          steady frames allocated\n");
+        ++allocatingCases;
+    }
     std::fflush(stdout);
 }
 
@@ -260,11 +286,16 @@ void RunCase(const Case& c, int frames) {
 
 int main(int argc, char** argv) {
     const int frames{argc > 1 ? std::max(1, std::atoi(argv[1])) : 900};
+    traceMeasuredFrames = argc > 2 && std::string{argv[2]} == "trace";
+    if (traceMeasuredFrames) {
+        void* warm[1];
+        backtrace(warm, 1);  // loads the unwinder before any traced allocation
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int qtArgc{1};
     QGuiApplication app{qtArgc, argv};
     for (const Case& c : Cases) {
         RunCase(c, frames);
     }
-    return 0;
+    return allocatingCases == 0 ? 0 : 1;
 }

@@ -1,10 +1,13 @@
 #include "scenes/LinkMonitorScene.h"
 
 #include <array>
+#include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "display/LinkMonitor.h"
 #include "display/MovingLineGraph.h"
 #include "display/PartitionedMovingLineGraph.h"
+#include "engine/automation/AutomationDriver.h"
 #include "engine/core/GameObject.h"
 #include "engine/gui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/gui/LayoutElement.h"
@@ -36,6 +39,64 @@ constexpr std::array<TraceLook, LinkMonitor::Channels> Traces{{
 
 // Parts of one second of EEG, right-most first: the newest 101 values, the 101 before them, the oldest 50.
 constexpr std::array<int, 3> PartPoints{101, 101, 50};
+constexpr int TracePoints{PartPoints[0] + PartPoints[1] + PartPoints[2]};
+// The most points a trace may be given (`monitor.points`), which is far more than any screen has columns.
+constexpr int MaxTracePoints{1'000'000};
+
+// The parts' points when a trace holds `total` points, split as PartPoints splits its total.
+std::array<int, 3> PartPointsFor(int total) {
+    const auto share = [total](int part) {
+        return static_cast<int>(std::lround(static_cast<double>(total) * part / TracePoints));
+    };
+    const int newest{share(PartPoints[0])};
+    const int middle{share(PartPoints[1])};
+    return {newest, middle, total - newest - middle};
+}
+
+// Gives every trace `total` points (the lines' length, not the data's rate: a trace still takes one second of
+// EEG a block and fills from the right), and starts the traces afresh.
+void SetTracePoints(LinkMonitor& monitor, int total) {
+    const std::array<int, 3> points{PartPointsFor(total)};
+    for (const auto& traceRef : monitor.traces) {
+        PartitionedMovingLineGraph* trace{traceRef.get()};
+        if (trace == nullptr) {
+            continue;
+        }
+        for (std::size_t i = 0; i < trace->movingLineGraphs.size() && i < points.size(); ++i) {
+            if (MovingLineGraph* part = trace->movingLineGraphs[i].get()) {
+                part->maxNumberOfElements = points[i];
+                if (auto* element = part->GetComponent<engine::LayoutElement>()) {
+                    element->flexibleWidth = static_cast<float>(points[i] - 1);
+                }
+            }
+        }
+        trace->ResetGraph();
+    }
+}
+
+// `monitor.points {"points":N}`: the traces of the monitor on screen hold N points each (252 when built), so
+// that the cost of long lines can be measured on the real screen.
+constexpr const char* PointsCommand{"monitor.points"};
+// Registered again by every monitor (the same handler); it changes whichever monitor is loaded when asked.
+void RegisterPointsCommand() {
+    engine::AutomationDriver* driver{engine::AutomationDriver::Current()};
+    if (driver == nullptr) {
+        return;
+    }
+    driver->RegisterCommand(PointsCommand, [](const nlohmann::json& command) {
+        LinkMonitor* shown{engine::FindObjectOfType<LinkMonitor>()};
+        if (shown == nullptr) {
+            return engine::CommandStep::Error("monitor.points: the link monitor is not shown");
+        }
+        const auto points = command.find("points");
+        if (points == command.end() || !points->is_number_integer() || points->get<long long>() < 3 ||
+            points->get<long long>() > MaxTracePoints) {
+            return engine::CommandStep::Error("monitor.points needs \"points\", a whole number from 3 to 1000000");
+        }
+        SetTracePoints(*shown, points->get<int>());
+        return engine::CommandStep::Answer(nlohmann::json{{"points", points->get<int>()}});
+    });
+}
 
 constexpr const char* BatteryPicture{"pictures/app/battery.svg"};
 constexpr const char* HeadbandPicture{"pictures/app/headband.svg"};
@@ -242,6 +303,7 @@ void BuildMonitor(engine::Scene& scene) {
     BuildDeviceList(canvas, *monitor);
     BuildStatus(canvas, *monitor);
     BuildTraces(canvas, *monitor);
+    RegisterPointsCommand();
 }
 
 }  // namespace
