@@ -182,19 +182,38 @@ void ExpectCheckClosed(DevicesApp& app) {
     }
 }
 
+// Runs one frame at a time until `popup` begins to open, so that what comes next lands inside its opening.
+bool FrameUntilPopupOpens(DevicesApp& app, const std::string& popup, int frames) {
+    for (int i{0}; i < frames; ++i) {
+        if (CheckState(app).value("popup", "") == popup) {
+            return true;
+        }
+        app.Call(json{{"cmd", "frames"}, {"count", 1}});
+    }
+    return false;
+}
+
 TEST(FitCheckJourneyTest, LosingTheBandOrBluetoothClosesTheCheckAndItsPopups) {
+    const json drop{{"cmd", "sim.drop"}, {"address", kSecondGeneration}};
+    const json bluetoothOff{{"cmd", "sim.bluetooth"}, {"on", false}};
+    enum class When { ContactStage, AdviceOpening, PleaseWaitOpening, ImpedanceStage };
     struct Case {
         const char* name;
         const char* device;
         json fault;
-        // In the impedance stage rather than under the contact stage's advice.
-        bool impedanceStage;
+        When when;
+        // A back button is tapped instead of a fault: the band is disconnected too.
+        const char* back;
     };
     const std::vector<Case> cases{
-        {"band lost under the advice", "tablet", json{{"cmd", "sim.drop"}, {"address", kSecondGeneration}}, false},
-        {"Bluetooth off under the advice", "phone", json{{"cmd", "sim.bluetooth"}, {"on", false}}, false},
-        {"band lost in the impedance stage", "phone", json{{"cmd", "sim.drop"}, {"address", kSecondGeneration}}, true},
-        {"Bluetooth off in the impedance stage", "tablet", json{{"cmd", "sim.bluetooth"}, {"on", false}}, true},
+        {"band lost as the advice opens", "tablet", drop, When::AdviceOpening, nullptr},
+        {"Bluetooth off as the advice opens", "phone", bluetoothOff, When::AdviceOpening, nullptr},
+        {"band lost as please wait opens", "phone", drop, When::PleaseWaitOpening, nullptr},
+        {"Bluetooth off in the impedance stage", "tablet", bluetoothOff, When::ImpedanceStage, nullptr},
+        {"back from the contact stage", "phone", nullptr, When::ContactStage,
+         "Canvas/SignalQualityCheck/sensorContactCheckPanel/TitleBar/backButton_main"},
+        {"back from the impedance stage", "tablet", nullptr, When::ImpedanceStage,
+         "Canvas/SignalQualityCheck/signalQualityCheckPanel/TitleBar/backButton_graph"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,23 +221,36 @@ TEST(FitCheckJourneyTest, LosingTheBandOrBluetoothClosesTheCheckAndItsPopups) {
         DevicesApp app{temp.path() / "data", DevicesApp::Options::On(c.device)};
         ASSERT_TRUE(app.started());
         ASSERT_NO_FATAL_FAILURE(EnterContactStage(app));
-        if (c.impedanceStage) {
+        if (c.when == When::ContactStage) {
+            app.Advance(2.0);
+        } else if (c.when == When::AdviceOpening) {
+            // Thirty counted seconds without a good fit bring the advice to adjust the band; the fault comes in
+            // the frame after it began to open.
+            ASSERT_EQ(app.Call(Contact(false, true, true, true))["ok"], true);
+            ASSERT_TRUE(app.AdvanceUntil([&] { return CheckState(app).value("ticks", 0) >= 29; }, 40.0))
+                << CheckState(app).dump();
+            ASSERT_TRUE(FrameUntilPopupOpens(app, "contactCheck", 120)) << CheckState(app).dump();
+            EXPECT_EQ(CheckState(app)["popupRepeats"], 1);
+        } else {
             ASSERT_TRUE(app.AdvanceUntil([&] { return app.Active(kNext); }, 9.0)) << CheckState(app).dump();
             app.Tap(kNext);
-            ASSERT_TRUE(app.AdvanceUntil([&] { return StageReady(app, "impedance"); }, 8.0)) << CheckState(app).dump();
-        } else {
-            // Thirty counted seconds without a good fit bring the advice to adjust the band.
-            ASSERT_EQ(app.Call(Contact(false, true, true, true))["ok"], true);
-            ASSERT_TRUE(app.AdvanceUntil([&] { return CheckState(app).value("popup", "") == "contactCheck"; }, 40.0))
-                << CheckState(app).dump();
-            EXPECT_EQ(CheckState(app)["popupRepeats"], 1);
-            app.Advance(1.5);  // the advice has finished opening
+            if (c.when == When::PleaseWaitOpening) {
+                ASSERT_TRUE(FrameUntilPopupOpens(app, "pleaseWait", 10)) << CheckState(app).dump();
+            } else {
+                ASSERT_TRUE(app.AdvanceUntil([&] { return StageReady(app, "impedance"); }, 8.0))
+                    << CheckState(app).dump();
+            }
         }
-        ASSERT_EQ(app.Call(c.fault)["ok"], true);
+        if (c.back != nullptr) {
+            app.Tap(c.back);
+        } else {
+            ASSERT_EQ(app.Call(c.fault)["ok"], true);
+        }
         ASSERT_TRUE(app.AdvanceUntil([&] { return !CheckState(app).value("checkActive", true); }, 3.0))
             << CheckState(app).dump();
         app.Advance(1.0);  // the panels' transitions
         ExpectCheckClosed(app);
+        EXPECT_NE(app.ConnectionState(), 4) << "the band is no longer connected";
         // Nothing of the check comes back on its own.
         app.Advance(5.0);
         ExpectCheckClosed(app);
