@@ -1,6 +1,7 @@
 #include "recording/session/RowFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -89,6 +90,11 @@ runtime::Result<void> RowFile::WriteAll(std::string_view first, std::string_view
     }
     size_ += total;
     return runtime::Ok();
+}
+
+bool RowFile::Unlinked() const {
+    struct stat info {};
+    return fd_ >= 0 && ::fstat(fd_, &info) == 0 && info.st_nlink == 0;
 }
 
 void RowFile::Close() {

@@ -24,6 +24,9 @@ public:
     // Appends `row` and a line break in one write (no copy of the row). Failing, the file is cut back and closed.
     runtime::Result<void> AppendRow(std::string_view row);
     void Close();
+    // The open file has lost its last name (its folder or the file itself was deleted): rows written now would be
+    // lost with it.
+    bool Unlinked() const;
 
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }

@@ -37,6 +37,11 @@ runtime::Result<void> SessionRecording::WriteBlock(float duration,
     if (!session_.IsOpen()) {
         return runtime::Ok();
     }
+    if (session_.Unlinked()) {
+        const std::string reason{"The session file " + currentFileHandled_ + " was deleted"};
+        CloseAfterFailure();
+        return runtime::Error{reason};
+    }
     row_.clear();
     SessionFormat::AppendSessionRow(row_, duration, values);
     if (auto appended = session_.AppendRow(row_); !appended) {
