@@ -1,6 +1,6 @@
 // What decoding one camera picture for the QR scanner costs: a 1280 x 720 picture holding a band's printed code
-// (small and turned, as a hand holds it), one holding none (the decoder's slowest case: it tries every
-// orientation before it gives up), and the copy the capture makes before it hands a picture to the decoder.
+// (small and turned, as a hand holds it), one holding none (the decoder tries every orientation before it gives
+// up), the largest picture a camera keeps full of noise, and copying a 1280 x 720 picture.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -75,6 +75,23 @@ void BM_DecodeNoCode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeNoCode)->Unit(benchmark::kMillisecond);
+
+// The largest picture a camera keeps, full of noise: averaged down to 1280 x 720 before the decoder sees it.
+void BM_DecodeLargestNoise(benchmark::State& state) {
+    platform::CameraFrame frame;
+    frame.width = platform::Camera::kMaxSide;
+    frame.height = platform::Camera::kMaxSide;
+    frame.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
+    std::uint32_t seed{12345U};
+    for (std::uint32_t& pixel : frame.pixels) {
+        seed = seed * 1664525U + 1013904223U;
+        pixel = 0xFF000000U | (seed >> 8U);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(QRScanner::Decode(frame));
+    }
+}
+BENCHMARK(BM_DecodeLargestNoise)->Unit(benchmark::kMillisecond);
 
 void BM_CopyPicture(benchmark::State& state) {
     const platform::CameraFrame frame{CodePicture(false)};

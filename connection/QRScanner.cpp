@@ -124,27 +124,23 @@ std::optional<std::string> QRScanner::Decode(const platform::CameraFrame& frame)
                                     " pixels for its size " + std::to_string(frame.width) + " x " +
                                     std::to_string(frame.height)};
     }
-    // A larger picture is averaged down in whole blocks first, so that a capture costs about the same whatever
-    // the camera delivers.
-    std::size_t block{1};
-    while ((width / block) * (height / block) > kMaxDecodePixels) {
-        ++block;
+    // A larger picture is sampled down in whole steps first (one pixel of each square of `step` x `step`), so
+    // that a capture costs about the same whatever the camera delivers.
+    std::size_t step{1};
+    while ((width / step) * (height / step) > kMaxDecodePixels) {
+        ++step;
     }
-    const std::size_t lumWidth{width / block};
-    const std::size_t lumHeight{height / block};
+    const std::size_t lumWidth{width / step};
+    const std::size_t lumHeight{height / step};
+    const std::size_t offset{step / 2};
     std::vector<std::uint8_t> luminance(lumWidth * lumHeight);
     for (std::size_t y{0}; y < lumHeight; ++y) {
+        const std::uint32_t* row{&frame.pixels[(y * step + offset) * width + offset]};
         for (std::size_t x{0}; x < lumWidth; ++x) {
-            unsigned sum{0};
-            for (std::size_t dy{0}; dy < block; ++dy) {
-                const std::uint32_t* row{&frame.pixels[(y * block + dy) * width + x * block]};
-                for (std::size_t dx{0}; dx < block; ++dx) {
-                    const std::uint32_t p{row[dx]};
-                    // Rec. 601 weights in fixed point.
-                    sum += (((p >> 16U) & 0xFFU) * 77U + ((p >> 8U) & 0xFFU) * 150U + (p & 0xFFU) * 29U) >> 8U;
-                }
-            }
-            luminance[y * lumWidth + x] = static_cast<std::uint8_t>(sum / static_cast<unsigned>(block * block));
+            const std::uint32_t p{row[x * step]};
+            // Rec. 601 weights in fixed point.
+            luminance[y * lumWidth + x] = static_cast<std::uint8_t>(
+                (((p >> 16U) & 0xFFU) * 77U + ((p >> 8U) & 0xFFU) * 150U + (p & 0xFFU) * 29U) >> 8U);
         }
     }
     const ZXing::ImageView view{luminance.data(), static_cast<int>(lumWidth), static_cast<int>(lumHeight),

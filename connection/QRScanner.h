@@ -4,7 +4,7 @@
 // found by name ("!", "Incorrect", "Unavailable"). Once a second it decodes the camera's latest picture; a
 // second-generation headband's code whose band the current scan has seen is connected exactly as a tap on that
 // band's scanned card would, and the page closes. A capture decodes in the frame it runs in: a 1280 x 720
-// picture costs a few milliseconds, and a larger one is averaged down to that size first. Main thread only.
+// picture costs a few milliseconds, and a larger one is sampled down to that size first. Main thread only.
 
 #include <memory>
 #include <optional>
