@@ -397,7 +397,8 @@ engine::Task SignalQualityCheck::ContactStabilityTask() {
     const int repeatLimit{WholeNumber(contactUsPopupThreshold)};
     CloseAllPopups();
     while (true) {
-        while (!Showing(sensorContactCheckPanel) || AdvicePopupShowing()) {
+        // A closed check's panel may still be fading out: its seconds are not counted, so no advice opens over it.
+        while (!isSignalQualityCheckActive_ || !Showing(sensorContactCheckPanel) || AdvicePopupShowing()) {
             co_await engine::NextFrame();
         }
         ++ticks_;

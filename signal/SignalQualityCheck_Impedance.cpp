@@ -145,7 +145,7 @@ engine::Task SignalQualityCheck::ImpedanceStabilityTask() {
     isPopupActive_ = false;
     CloseAllPopups();
     while (true) {
-        while (!Showing(signalQualityCheckPanel) || AdvicePopupShowing()) {
+        while (!isSignalQualityCheckActive_ || !Showing(signalQualityCheckPanel) || AdvicePopupShowing()) {
             co_await engine::NextFrame();
         }
         if (!Showing(doneButton)) {

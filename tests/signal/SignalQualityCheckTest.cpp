@@ -9,6 +9,7 @@
 #include "signal/SignalAutomation.h"
 #include "signal/SignalQualityCheck.h"
 #include "tests/signal/SignalCheckFixture.h"
+#include "ui/UIObject.h"
 
 namespace {
 
@@ -462,6 +463,49 @@ INSTANTIATE_TEST_SUITE_P(EitherStage, SignalQualityCheckLossTest,
                                            LossCase{"BackInContact", Loss::BackMain, false},
                                            LossCase{"BackInImpedance", Loss::BackGraph, true}),
                          [](const ::testing::TestParamInfo<LossCase>& param) { return std::string{param.param.name}; });
+
+// A panel that fades out is still on screen for a moment after the check closed: the seconds that fall into it
+// are not counted, so no advice opens over a closed check.
+class SignalQualityCheckFadeTest : public signaltest::SignalCheckFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SignalQualityCheckFadeTest, NoAdviceOpensWhileAClosedStageFadesOut) {
+    const bool impedanceStage{GetParam()};
+    OpenContactStage([](SignalQualityCheck& c) {
+        c.contactCheckPopupThreshold = 3.0F;
+        c.stableCheckFailThreshold = 3.0F;
+        for (engine::GameObject* panel : {c.sensorContactCheckPanel.get(), c.signalQualityCheckPanel.get()}) {
+            auto* fading = panel->AddComponent<UIObject>();
+            fading->onEnableTransition = {UIObject::Transition::FADE};
+            fading->onEnableTransitionDuration = 0.1F;
+            fading->onDisableTransition = {UIObject::Transition::FADE};
+            fading->onDisableTransitionDuration = 1.5F;
+        }
+    });
+    if (impedanceStage) {
+        OpenImpedanceStage();
+        ReportImpedances({-1, -1, -1, -1});
+    } else {
+        Report({true, false, true, true}, 0.98F, true);
+    }
+    TicksUntil(2);
+    ASSERT_EQ(check->TickCount(), 2);
+    OnPluginThread([this] { plugin->connection->connectionBroken(std::string{signaltest::kBand}, 0); });
+    AdvanceSeconds(0.2);
+    ASSERT_FALSE(check->IsSignalQualityCheckActive());
+    ASSERT_TRUE(Shown(impedanceStage ? check->signalQualityCheckPanel : check->sensorContactCheckPanel))
+        << "still fading out";
+    AdvanceSeconds(2.0);
+    EXPECT_EQ(check->ShownPopup(), Popup::None);
+    EXPECT_FALSE(check->IsPopupActive());
+    EXPECT_EQ(check->TickCount(), 2);
+    EXPECT_FALSE(Shown(check->sensorContactCheckPanel));
+    EXPECT_FALSE(Shown(check->signalQualityCheckPanel));
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherStage, SignalQualityCheckFadeTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string{param.param ? "Impedance" : "Contact"};
+                         });
 
 // --- Bad input -----------------------------------------------------------------------------------
 
