@@ -54,6 +54,19 @@ engine::Color OtherInfoPanelScript::Palette(UIReference::Colors color) {
     return UIReference::DefaultPalette()[static_cast<std::size_t>(color)];
 }
 
+const char* OtherInfoPanelScript::MarkName(const engine::Image& mark) {
+    if (mark.color == Palette(UIReference::Colors::Green)) {
+        return "good";
+    }
+    if (mark.color == Palette(UIReference::Colors::Red)) {
+        return "bad";
+    }
+    if (mark.color == Palette(UIReference::Colors::Yellow)) {
+        return "connecting";
+    }
+    return "idle";
+}
+
 void OtherInfoPanelScript::SetText(const engine::WeakRef<engine::Text>& text, const std::string& value) {
     if (engine::Text* target = text.get(); target != nullptr && target->text() != value) {
         target->SetText(value);
@@ -92,9 +105,16 @@ void OtherInfoPanelScript::Start() {
     // Until a headband is fully connected the marks stand in the first generation's order; they all show the
     // same state then.
     for (int c = 0; c < kChannels; ++c) {
-        auto& mark{channelStatus[static_cast<std::size_t>(c)]};
-        if (!mark) {
-            mark = tmpChannelPositions[static_cast<std::size_t>(LinkMonitor::ScreenPosition(c, false))];
+        const auto channel{static_cast<std::size_t>(c)};
+        const auto slot{static_cast<std::size_t>(LinkMonitor::ScreenPosition(c, false))};
+        if (!channelStatus[channel]) {
+            channelStatus[channel] = tmpChannelPositions[slot];
+        }
+        if (!fiftysixtyReadingText[channel]) {
+            fiftysixtyReadingText[channel] = tmpFiftySixtyPositions[slot];
+        }
+        if (!gammaReadingText[channel]) {
+            gammaReadingText[channel] = tmpGammaPositions[slot];
         }
     }
     // The listeners live as long as this panel, which is built with its sliders and toggle.
@@ -212,7 +232,15 @@ void OtherInfoPanelScript::UpdateOtherInfoPanel() {
         for (int c = 0; c < kChannels; ++c) {
             const int position{LinkMonitor::ScreenPosition(c, isKV2)};
             if (position >= 0 && position < kChannels) {
-                channelStatus[static_cast<std::size_t>(c)] = tmpChannelPositions[static_cast<std::size_t>(position)];
+                const auto channel{static_cast<std::size_t>(c)};
+                const auto slot{static_cast<std::size_t>(position)};
+                channelStatus[channel] = tmpChannelPositions[slot];
+                if (tmpFiftySixtyPositions[slot]) {
+                    fiftysixtyReadingText[channel] = tmpFiftySixtyPositions[slot];
+                }
+                if (tmpGammaPositions[slot]) {
+                    gammaReadingText[channel] = tmpGammaPositions[slot];
+                }
             }
         }
         if (isKV2 != channelsForKV2_) {

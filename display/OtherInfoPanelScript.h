@@ -51,6 +51,11 @@ public:
     // By the manager's channel number.
     std::array<engine::WeakRef<engine::Text>, kChannels> fiftysixtyReadingText;
     std::array<engine::WeakRef<engine::Text>, kChannels> gammaReadingText;
+    // Optional: the reading texts by screen position (0 Left ... 3 Right). When set, the two lists above are
+    // filled from them by the channel display order while a headband is fully connected, as the contact marks
+    // are, so that a screen can show the readings in the order of the electrodes.
+    std::array<engine::WeakRef<engine::Text>, kChannels> tmpFiftySixtyPositions;
+    std::array<engine::WeakRef<engine::Text>, kChannels> tmpGammaPositions;
     engine::WeakRef<engine::Toggle> deltaFrequencyToggle;
     // The shapes of the marks beside their colours (a filled check, a ring with a cross, an empty ring), so
     // that a contact never reads by colour alone; a mark keeps its picture while these are empty.
@@ -75,6 +80,8 @@ public:
     // trunc(v * 100), then "%"; a value that is not finite reads "-".
     static std::string ReadingText(float v);
     static void AppendReading(std::string& out, float v);
+    // What a contact mark shows: "good", "bad", "connecting" or "idle", read from its colour.
+    static const char* MarkName(const engine::Image& mark);
     // The identity, the version and the direction are read again this often (and whenever the connection
     // state changes).
     static constexpr double kIdentityRefreshSeconds{0.5};

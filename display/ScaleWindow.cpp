@@ -15,10 +15,6 @@ namespace {
 // The user layers the line layers take when the scene has not named them.
 constexpr int kFirstLineLayer{8};
 
-engine::Vector3 Lerp(const engine::Vector3& from, const engine::Vector3& to, float t) {
-    return engine::Vector3{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t};
-}
-
 void ShowBlocker(bool shown) {
     if (DashboardPanel* dashboard = DashboardPanel::instance()) {
         if (engine::GameObject* blocker = dashboard->uiblocker.get()) {
@@ -70,8 +66,17 @@ void ScaleWindow::OnDestroy() {
 
 void ScaleWindow::Start() {
     if (const engine::RectTransform* rect = rect_.get()) {
-        normalScale_ = rect->localScale;
+        normalAnchorMin_ = rect->anchorMin;
+        normalAnchorMax_ = rect->anchorMax;
     }
+}
+
+void ScaleWindow::SetSize(engine::RectTransform& rect, const engine::Vector2& anchorMin,
+                          const engine::Vector2& anchorMax) {
+    rect.anchorMin = anchorMin;
+    rect.anchorMax = anchorMax;
+    rect.SetOffsetMin(engine::Vector2{0.0F, 0.0F});
+    rect.SetOffsetMax(engine::Vector2{0.0F, 0.0F});
 }
 
 void ScaleWindow::ScaleWindowOnTap() {
@@ -115,24 +120,27 @@ engine::Task ScaleWindow::ZoomTask() {
         }
         gameObject().SetAsLastSibling();
         rect->depth = FOCUSED_POSITION_Z;
-        const engine::Vector3 full{1.0F, 1.0F, 1.0F};
+        const engine::Vector2 fullMin{0.0F, 0.0F};
+        const engine::Vector2 fullMax{1.0F, 1.0F};
         for (float t = 0.0F; t < 1.0F; t += engine::Time::deltaTime() / transitionDuration) {
-            rect->localScale = Lerp(normalScale_, full, t);
+            SetSize(*rect, engine::Vector2::Lerp(normalAnchorMin_, fullMin, t),
+                    engine::Vector2::Lerp(normalAnchorMax_, fullMax, t));
             co_await engine::NextFrame();
         }
-        rect->localScale = full;
+        SetSize(*rect, fullMin, fullMax);
         isFullSize_ = true;
     } else {
         for (const char* layer : kLineLayers) {
             SetLayerRendered(layer, true);
         }
-        const engine::Vector3 from{rect->localScale};
+        const engine::Vector2 fromMin{rect->anchorMin};
+        const engine::Vector2 fromMax{rect->anchorMax};
         for (float t = 0.0F; t < 1.0F; t += engine::Time::deltaTime() / transitionDuration) {
-            const engine::Vector3 scale{Lerp(from, normalScale_, t)};
-            rect->localScale = engine::Vector3{scale.x, scale.y, rect->localScale.z};
+            SetSize(*rect, engine::Vector2::Lerp(fromMin, normalAnchorMin_, t),
+                    engine::Vector2::Lerp(fromMax, normalAnchorMax_, t));
             co_await engine::NextFrame();
         }
-        rect->localScale = normalScale_;
+        SetSize(*rect, normalAnchorMin_, normalAnchorMax_);
         isFullSize_ = false;
         if (dashboard != nullptr) {
             dashboard->SetZoomOutBtn(false, *this);

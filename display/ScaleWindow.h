@@ -10,10 +10,12 @@
 #include "engine/gui/Button.h"
 #include "engine/gui/RectTransform.h"
 
-// Zooms one dashboard panel from its place in the grid to the whole grid and back. While a panel is zoomed the
-// line layers of the other panels are not drawn, the zoom-out button stands in for the back button and the
-// panel's own tap receiver is off; while it moves, the dashboard's blocker takes every tap. Lives on the
-// panel's object; main thread only.
+// Zooms one dashboard panel from its place in the grid to the whole grid and back. The zoom moves the panel's
+// anchors from its cell to the grid's corners (the engine lays the panel out again at every size, so its type
+// stays sharp and a zoomed trace shows more seconds rather than bigger ones); the offsets stay zero. While a
+// panel is zoomed the line layers of the other panels are not drawn, the zoom-out button stands in for the back
+// button and the panel's own tap receiver is off; while it moves, the dashboard's blocker takes every tap. Lives
+// on the panel's object, whose anchors at its first frame are its place in the grid; main thread only.
 class ScaleWindow final : public engine::Behaviour {
 public:
     static constexpr float FOCUSED_POSITION_Z{-50.0F};
@@ -48,10 +50,13 @@ protected:
 private:
     engine::Task ZoomTask();
     static void SetLayerRendered(const char* name, bool rendered);
+    static void SetSize(engine::RectTransform& rect, const engine::Vector2& anchorMin,
+                        const engine::Vector2& anchorMax);
 
     engine::WeakRef<engine::RectTransform> rect_;
     engine::WeakRef<engine::Button> boundTap_;
-    engine::Vector3 normalScale_{1.0F, 1.0F, 1.0F};
+    engine::Vector2 normalAnchorMin_{0.0F, 0.0F};
+    engine::Vector2 normalAnchorMax_{1.0F, 1.0F};
     engine::TaskSlot zoom_;
     bool isFullSize_{false};
     bool transitioning_{false};

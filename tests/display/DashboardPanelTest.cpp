@@ -97,7 +97,11 @@ protected:
 
     static ScaleWindow& Zoomable(engine::GameObject& parent, const char* name) {
         engine::GameObject& panel{GuiFactory::CreateObject(name, parent).gameObject()};
-        panel.GetComponent<engine::RectTransform>()->localScale = engine::Vector3{0.5F, 0.5F, 1.0F};
+        auto& rect{*panel.GetComponent<engine::RectTransform>()};
+        rect.anchorMin = engine::Vector2{0.5F, 0.0F};
+        rect.anchorMax = engine::Vector2{1.0F, 0.5F};
+        rect.SetOffsetMin(engine::Vector2{0.0F, 0.0F});
+        rect.SetOffsetMax(engine::Vector2{0.0F, 0.0F});
         auto* window = panel.AddComponent<ScaleWindow>();
         window->tapReceiver = panel.AddComponent<engine::Button>();
         return *window;
@@ -314,7 +318,8 @@ TEST_F(DashboardPanelTest, AZoomedPanelAloneDrawsItsLinesAndTapsWhileItMovesAreI
         EXPECT_FALSE(window.IsTransitioning());
         EXPECT_FALSE(Shown(dashboard.uiblocker));
         EXPECT_EQ(done, 1);
-        EXPECT_FLOAT_EQ(rect.localScale.x, 1.0F);
+        EXPECT_EQ(rect.anchorMin, (engine::Vector2{0.0F, 0.0F}));
+        EXPECT_EQ(rect.anchorMax, (engine::Vector2{1.0F, 1.0F}));
         EXPECT_FLOAT_EQ(rect.depth, ScaleWindow::FOCUSED_POSITION_Z);
         EXPECT_EQ(visible("EEGPanelLines"), c.eeg);
         EXPECT_EQ(visible("FrequencyBandsPanelLines"), c.bands);
@@ -329,7 +334,9 @@ TEST_F(DashboardPanelTest, AZoomedPanelAloneDrawsItsLinesAndTapsWhileItMovesAreI
         AdvanceSeconds(0.4);
         EXPECT_FALSE(window.isFullSize());
         EXPECT_EQ(done, 2);
-        EXPECT_FLOAT_EQ(rect.localScale.x, 0.5F);
+        EXPECT_EQ(rect.anchorMin, (engine::Vector2{0.5F, 0.0F}));
+        EXPECT_EQ(rect.anchorMax, (engine::Vector2{1.0F, 0.5F}));
+        EXPECT_EQ(rect.offsetMin(), (engine::Vector2{0.0F, 0.0F}));
         EXPECT_FLOAT_EQ(rect.depth, 0.0F);
         for (const char* layer : ScaleWindow::kLineLayers) {
             EXPECT_TRUE(visible(layer)) << layer;
