@@ -4,9 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/automation/AutomationDriver.h"
+#include "engine/automation/CommandStep.h"
 #include "engine/automation/ComponentFind.h"
 #include "engine/automation/StandardCommands.h"
 #include "engine/core/GameObject.h"
+#include "manager/HBX_Manager.h"
 #include "signal/SignalQualityCheck.h"
 
 namespace {
@@ -63,5 +65,19 @@ void SignalAutomation::Install() {
     (void)described;
     if (engine::AutomationDriver* driver = engine::AutomationDriver::Current()) {
         engine::ComponentFind::Register(*driver);
+        // Another part of the app sending the band a command while the check waits for its own answer: the answers
+        // then cross, which the check must tell apart.
+        driver->RegisterCommand("headband.send", [](const nlohmann::json& command) {
+            const auto text = command.find("command");
+            if (text == command.end() || !text->is_string() || text->get<std::string>().empty()) {
+                return engine::CommandStep::Error("headband.send needs \"command\" (a headband command)");
+            }
+            HBX_Manager* manager{HBX_Manager::instance()};
+            if (manager == nullptr) {
+                return engine::CommandStep::Error("headband.send: no headband manager");
+            }
+            manager->sendCommand(text->get<std::string>());
+            return engine::CommandStep::Answer(nlohmann::json{{"sent", text->get<std::string>()}});
+        });
     }
 }

@@ -258,6 +258,37 @@ TEST(FitCheckJourneyTest, LosingTheBandOrBluetoothClosesTheCheckAndItsPopups) {
     }
 }
 
+TEST(FitCheckJourneyTest, AnAnswerToAnotherCommandSaysTheRequestTimedOutAndNextTriesAgain) {
+    const testsupport::TempDir temp;
+    DevicesApp app{temp.path() / "data", DevicesApp::Options::On("tablet")};
+    ASSERT_TRUE(app.started());
+    ASSERT_NO_FATAL_FAILURE(EnterContactStage(app));
+    ASSERT_TRUE(app.AdvanceUntil([&] { return app.Active(kNext); }, 9.0)) << CheckState(app).dump();
+    // Next sends AC lead-off; another command sent at once is answered after it, so the last answer is not AC's.
+    app.Tap(kNext);
+    ASSERT_EQ(app.Call(json{{"cmd", "headband.send"}, {"command", "COMMAND_CAL_STOP"}})["ok"], true);
+    ASSERT_TRUE(app.AdvanceUntil([&] { return app.PopUpText().has_value(); }, 3.0)) << CheckState(app).dump();
+    EXPECT_EQ(app.PopUpText(), DevicesApp::English("Popup_RequestTimeout"));
+    json check = CheckState(app);
+    EXPECT_EQ(check["sentCommand"], "COMMANDACLEADOFF") << check.dump();
+    EXPECT_EQ(check["acknowledgedCommand"], "COMMANDCALSTOP") << check.dump();
+    EXPECT_EQ(check["stage"], "contact") << "the panels stay as they were: " << check.dump();
+    EXPECT_TRUE(app.Active(kContactPanel));
+    EXPECT_FALSE(app.Active(kImpedancePanel));
+    EXPECT_EQ(app.LayoutIssues(), "");
+
+    // Its OK closes it, and next, still offered, switches the band again.
+    app.Tap(kPopUpOk);
+    ASSERT_TRUE(app.AdvanceUntil([&] { return !app.PopUpText().has_value(); }, 2.0));
+    ASSERT_TRUE(app.Active(kNext));
+    app.Tap(kNext);
+    ASSERT_TRUE(app.AdvanceUntil([&] { return StageReady(app, "impedance"); }, 8.0)) << CheckState(app).dump();
+    check = CheckState(app);
+    EXPECT_EQ(check["acknowledgedCommand"], "COMMANDACLEADOFF") << check.dump();
+    EXPECT_FALSE(app.Active(kContactPanel));
+    EXPECT_EQ(app.Quit(), 0);
+}
+
 TEST(FitCheckJourneyTest, BothStagesFitInGerman) {
     for (const char* device : {"tablet", "phone"}) {
         SCOPED_TRACE(device);
