@@ -67,6 +67,20 @@ void FrequencyBandPanel::ShowPages() {
         return;
     }
     shownPage_ = page;
+    // A channel's curves live on the page of its screen position, which differs between the generations.
+    for (int c{0}; c < FREQ_CHANNELS; ++c) {
+        UIObject* parent{channelParents[static_cast<std::size_t>(c)].get()};
+        if (parent == nullptr) {
+            continue;
+        }
+        for (int band{0}; band < kBands; ++band) {
+            for (MovingLineGraph* graph : {Graph(band, c), SmoothedGraph(band, c)}) {
+                if (graph != nullptr && graph->gameObject().parent() != &parent->gameObject()) {
+                    graph->gameObject().SetParent(&parent->gameObject());
+                }
+            }
+        }
+    }
     for (int c{0}; c < FREQ_CHANNELS; ++c) {
         UIObject* parent{channelParents[static_cast<std::size_t>(c)].get()};
         if (parent == nullptr) {

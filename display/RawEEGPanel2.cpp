@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "display/LinkMonitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TaskWaits.h"
 #include "runtime/Strings.h"
@@ -67,7 +68,7 @@ void RawEEGPanel2::ShowContact() {
     HBX_Manager* manager{manager_.get()};
     const bool connected{manager != nullptr && manager->GetConnectionState() == 4};
     for (int c{0}; c < kChannels; ++c) {
-        const auto index{static_cast<std::size_t>(c)};
+        const auto index{static_cast<std::size_t>(LinkMonitor::ScreenPosition(c, isKV2))};
         const bool contact{!connected || manager->GetChannelStatus(c)};
         if (engine::CanvasGroup * group{traceGroups[index].get()}) {
             const float alpha{contact ? 1.0F : noContactAlpha};

@@ -39,8 +39,8 @@ public:
     std::function<void(bool status)> switchImpedance;
     // The range marks of the traces ("±80" or "±180", the range a trace's height maps).
     std::vector<engine::WeakRef<engine::Text>> scaleMarks;
-    // By the manager's channel: the trace's opacity group, dimmed while its electrode has no contact, and the
-    // tag that says so. A trace without contact is still drawn.
+    // By screen position (0 Left ... 3 Right): the trace's opacity group, dimmed while its electrode has no
+    // contact, and the tag that says so. A trace without contact is still drawn.
     std::array<engine::WeakRef<engine::CanvasGroup>, kChannels> traceGroups;
     std::array<engine::WeakRef<engine::GameObject>, kChannels> noContactTags;
     float noContactAlpha{0.4F};
