@@ -1,5 +1,6 @@
 #include "engine/gui/AspectRatioFitter.h"
 
+#include "engine/gui/LayoutKey.h"
 #include "engine/gui/RectTransform.h"
 
 namespace engine {
@@ -21,6 +22,11 @@ void FitToParent(RectTransform& rect, float ratio, bool envelope) {
 }
 
 }  // namespace
+
+void AspectRatioFitter::AddLayoutInputs(LayoutKey& key) const {
+    key.Add(static_cast<int>(aspectMode));
+    key.Add(aspectRatio);
+}
 
 void AspectRatioFitter::SetLayoutHorizontal() {
     if (aspectRatio <= 0.0F) {

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class LayoutKey;
+
 // Keeps its object's rectangle at a width-to-height ratio: one side follows
 // the other, or the rectangle fits inside (or envelops) the parent's. Used for
 // live pictures whose shape is known only at run time (the camera preview).
@@ -16,6 +18,7 @@ public:
 
     void SetLayoutHorizontal();
     void SetLayoutVertical();
+    void AddLayoutInputs(LayoutKey& key) const;
 };
 
 }  // namespace engine

@@ -27,6 +27,15 @@ public:
     bool isRootCanvas() const;
     std::uint64_t enableOrder() const { return enableOrder_; }
 
+    // What the GUI knows of this canvas's tree since its last layout: the tree's key after that layout, and
+    // whether that layout changed nothing (the tree was already laid out). A tree whose key is still the same
+    // and that was laid out is not laid out again.
+    struct LayoutRecord {
+        std::uint64_t key{0};
+        bool settled{false};
+    };
+    LayoutRecord& layoutRecord() { return layoutRecord_; }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -36,6 +45,7 @@ private:
     float pixelWidth_{0.0F};
     float pixelHeight_{0.0F};
     std::uint64_t enableOrder_{0};
+    LayoutRecord layoutRecord_{};
 };
 
 }  // namespace engine

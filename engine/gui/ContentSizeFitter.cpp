@@ -1,9 +1,15 @@
 #include "engine/gui/ContentSizeFitter.h"
 
+#include "engine/gui/LayoutKey.h"
 #include "engine/gui/LayoutUtility.h"
 #include "engine/gui/RectTransform.h"
 
 namespace engine {
+
+void ContentSizeFitter::AddLayoutInputs(LayoutKey& key) const {
+    key.Add(static_cast<int>(horizontalFit));
+    key.Add(static_cast<int>(verticalFit));
+}
 
 void ContentSizeFitter::Fit(int axis) {
     const FitMode mode{axis == 0 ? horizontalFit : verticalFit};

@@ -10,6 +10,7 @@
 #include "engine/gui/CanvasGroup.h"
 #include "engine/gui/CanvasScaler.h"
 #include "engine/gui/Graphic.h"
+#include "engine/gui/LayoutKey.h"
 #include "engine/gui/LayoutRebuilder.h"
 #include "engine/gui/Mask.h"
 #include "engine/gui/RectTransform.h"
@@ -198,7 +199,27 @@ void GuiSystem::PrepareCanvas(Canvas& canvas) {
 void GuiSystem::RunLayout() {
     for (Canvas* canvas : SortedRootCanvases()) {
         PrepareCanvas(*canvas);
-        LayoutRebuilder::ForceRebuildLayoutImmediate(canvas->rectTransform());
+        RectTransform& root{canvas->rectTransform()};
+        // Rect transforms and layout settings are plain fields that anyone may write, so a tree's changes are
+        // found by its key rather than flagged. A tree is laid out again until a layout leaves its key as it
+        // was (a pass may need the sizes an earlier pass set), and then only when the key changes.
+        LayoutKey before;
+        before.Add(measurerVersion_);
+        LayoutRebuilder::AddTreeInputs(root, before);
+        Canvas::LayoutRecord& record{canvas->layoutRecord()};
+        if (record.settled && !before.unknown() && before.value() == record.key) {
+            continue;
+        }
+        LayoutRebuilder::ForceRebuildLayoutImmediate(root);
+        if (before.unknown()) {
+            record.settled = false;
+            continue;
+        }
+        LayoutKey after;
+        after.Add(measurerVersion_);
+        LayoutRebuilder::AddTreeInputs(root, after);
+        record.settled = after.SameAs(before);
+        record.key = after.value();
     }
 }
 

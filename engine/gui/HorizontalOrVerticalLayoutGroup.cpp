@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/gui/LayoutKey.h"
 #include "engine/gui/LayoutUtility.h"
 #include "engine/gui/RectTransform.h"
 
@@ -33,6 +34,18 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(const RectTransform& child, 
     if (forceExpand) {
         flexible = std::max(flexible, 1.0F);
     }
+}
+
+void HorizontalOrVerticalLayoutGroup::AddArrangementInputs(LayoutKey& key) {
+    key.Add(vertical_);
+    key.Add(spacing);
+    key.Add(childForceExpandWidth);
+    key.Add(childForceExpandHeight);
+    key.Add(childControlWidth);
+    key.Add(childControlHeight);
+    key.Add(childScaleWidth);
+    key.Add(childScaleHeight);
+    key.Add(reverseArrangement);
 }
 
 void HorizontalOrVerticalLayoutGroup::CalculateAlongAxis(int axis) {

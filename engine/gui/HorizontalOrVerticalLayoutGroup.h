@@ -24,6 +24,7 @@ protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_{vertical} {}
 
     void CalculateAlongAxis(int axis) override;
+    void AddArrangementInputs(LayoutKey& key) override;
     void SetChildrenAlongAxis(int axis);
 
 private:

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/gui/GuiSystem.h"
+#include "engine/gui/LayoutKey.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/render/PictureCatalog.h"
 
@@ -60,6 +61,11 @@ void Image::Resolve() {
         present_ = false;
         gui->ReportMissingPicture(sprite.path());
     }
+}
+
+void Image::AddLayoutInputs(LayoutKey& key) {
+    Resolve();
+    key.Add(pictureSize_);
 }
 
 bool Image::HasPicture() {

@@ -53,6 +53,8 @@ public:
     float layoutPreferredHeight() const override { return pictureSize_.y; }
     bool layoutSourceActive() const override { return isActiveAndEnabled(); }
     void CalculateLayoutInputHorizontal() override { Resolve(); }
+    // The picture's size, of the sprite as it is now.
+    void AddLayoutInputs(LayoutKey& key) override;
 
     void Populate(GraphicDrawContext& context) override;
 

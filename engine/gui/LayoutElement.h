@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/gui/ILayoutElement.h"
+#include "engine/gui/LayoutKey.h"
 #include "engine/gui/UIBehaviour.h"
 
 namespace engine {
@@ -27,6 +28,16 @@ public:
     float layoutFlexibleHeight() const override { return flexibleHeight; }
     int layoutPriority() const override { return priority; }
     bool layoutSourceActive() const override { return isActiveAndEnabled(); }
+    void AddLayoutInputs(LayoutKey& key) override {
+        key.Add(ignoreLayout);
+        key.Add(minWidth);
+        key.Add(minHeight);
+        key.Add(preferredWidth);
+        key.Add(preferredHeight);
+        key.Add(flexibleWidth);
+        key.Add(flexibleHeight);
+        key.Add(priority);
+    }
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/gui/LayoutGroup.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/gui/LayoutKey.h"
 #include "engine/gui/LayoutUtility.h"
 #include "engine/gui/RectTransform.h"
 
@@ -21,6 +22,17 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
 }
 
 void LayoutGroup::CalculateLayoutInputVertical() { CalculateAlongAxis(1); }
+
+void LayoutGroup::AddLayoutInputs(LayoutKey& key) {
+    key.Add(padding.left);
+    key.Add(padding.right);
+    key.Add(padding.top);
+    key.Add(padding.bottom);
+    key.Add(static_cast<int>(childAlignment));
+    AddArrangementInputs(key);
+}
+
+void LayoutGroup::AddArrangementInputs(LayoutKey& key) { key.MarkUnknown(); }
 
 void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) {
     totalMin_[axis] = totalMin;

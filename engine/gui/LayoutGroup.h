@@ -32,9 +32,14 @@ public:
     float layoutPreferredHeight() const override { return totalPreferred_[1]; }
     float layoutFlexibleHeight() const override { return totalFlexible_[1]; }
     bool layoutSourceActive() const override { return isActiveAndEnabled(); }
+    // The padding and alignment, then the arrangement's own settings.
+    void AddLayoutInputs(LayoutKey& key) final;
 
 protected:
     virtual void CalculateAlongAxis(int axis) = 0;
+    // The settings of the arrangement (a row's spacing, ...); an arrangement that does not say marks the key
+    // unknown.
+    virtual void AddArrangementInputs(LayoutKey& key);
 
     void CollectChildren();
     void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/gui/GuiSystem.h"
+#include "engine/gui/LayoutKey.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/render/TextMeasurer.h"
 
@@ -101,6 +102,8 @@ float Text::preferredHeight() {
 }
 
 void Text::CalculateLayoutInputHorizontal() { MeasureWidth(); }
+
+void Text::AddLayoutInputs(LayoutKey& key) { key.Add(version_); }
 
 void Text::CalculateLayoutInputVertical() {
     // Widths are set before heights are gathered, so the rectangle's width is

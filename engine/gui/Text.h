@@ -48,6 +48,8 @@ public:
     bool layoutSourceActive() const override { return isActiveAndEnabled(); }
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
+    // The version of everything the measured size comes from.
+    void AddLayoutInputs(LayoutKey& key) override;
 
     void Populate(GraphicDrawContext& context) override;
 

@@ -17,11 +17,16 @@ void UIBehaviour::Awake() {
 }
 
 RectTransform& UIBehaviour::rectTransform() const {
+    if (rect_ != nullptr && rectStructure_ == GuiStructure::version()) {
+        return *rect_;
+    }
     RectTransform* rect{gameObject().GetComponent<RectTransform>()};
     if (rect == nullptr) {
         // Only before Awake: the object has no rect transform yet.
         rect = gameObject().AddComponent<RectTransform>();
     }
+    rect_ = rect;
+    rectStructure_ = GuiStructure::version();
     return *rect;
 }
 

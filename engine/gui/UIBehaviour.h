@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Behaviour.h"
 
 namespace engine {
@@ -14,6 +16,8 @@ class UIBehaviour : public Behaviour {
 public:
     ~UIBehaviour() override;
 
+    // The object's rect transform, kept until the GUI's structure changes (a rect transform is made or
+    // destroyed only with such a change), so the layout's many calls look it up once.
     RectTransform& rectTransform() const;
     // Enabled and its object active in the hierarchy.
     bool IsActive() const { return isActiveAndEnabled(); }
@@ -21,6 +25,10 @@ public:
 protected:
     UIBehaviour();
     void Awake() override;
+
+private:
+    mutable RectTransform* rect_{nullptr};
+    mutable std::uint64_t rectStructure_{0};
 };
 
 }  // namespace engine
