@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/automation/CommandStep.h"
@@ -48,9 +49,19 @@ HostWindow::~HostWindow() {
     core_.driver().RegisterCommand(ScreenshotCommand, [](const nlohmann::json&) {
         return engine::CommandStep::Error(std::string{ScreenshotCommand} + ": the window is closed");
     });
+    core_.driver().RegisterCommand(TimingCommand, [](const nlohmann::json&) {
+        return engine::CommandStep::Error(std::string{TimingCommand} + ": the window is closed");
+    });
 }
 
 void HostWindow::RegisterCommands() {
+    core_.driver().RegisterCommand(TimingCommand, [this](const nlohmann::json&) {
+        nlohmann::json answer{{"firstPresentMonotonicSeconds", nullptr}};
+        if (firstPresentMonotonic_ >= 0.0) {
+            answer["firstPresentMonotonicSeconds"] = firstPresentMonotonic_;
+        }
+        return engine::CommandStep::Answer(std::move(answer));
+    });
     core_.driver().RegisterCommand(ScreenshotCommand, [this](const nlohmann::json& c) {
         const auto file = c.find("file");
         if (file == c.end() || !file->is_string() || file->get<std::string>().empty()) {
@@ -203,6 +214,11 @@ void HostWindow::PaintChanges() {
     backingStore_->endPaint();
     backingStore_->flush(region);
     core_.MarkFramePainted();
+    if (firstPresentMonotonic_ < 0.0) {
+        // The one reading of the system's clock here: a figure for whoever launched the program.
+        firstPresentMonotonic_ =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
 }
 
 bool HostWindow::event(QEvent* e) {

@@ -45,6 +45,10 @@ public:
 
     // The driver's command that saves GrabWindow as PNG.
     static constexpr const char* ScreenshotCommand{"window.screenshot"};
+    // Answers when the window first showed a frame: "firstPresentMonotonicSeconds", the system's monotonic
+    // clock (CLOCK_MONOTONIC) at the end of that present, or null before it; a launcher that reads the same
+    // clock before starting the program gets the time from start to the first picture.
+    static constexpr const char* TimingCommand{"window.timing"};
 
 protected:
     bool event(QEvent* e) override;
@@ -78,6 +82,8 @@ private:
     double begunAt_{0.0};
     bool framesBegun_{false};
     bool frameRun_{false};
+    // Seconds of the monotonic clock when the first frame was presented; negative before.
+    double firstPresentMonotonic_{-1.0};
     std::array<QRect, engine::DamageRegion::MaxRects + 1> presentRects_{};
     std::unique_ptr<StdinLineReader> reader_;
     // Window systems without a window manager never activate a window; the
