@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/e2e/QrApp.h"
 #include "tests/support/EngineTest.h"
 
@@ -71,7 +73,19 @@ TEST(QrJourneyTest, OtherCodesAndEmptyPicturesConnectNothingAndScanningGoesOn) {
         EXPECT_TRUE(app.Active(kScanner));
         EXPECT_EQ(app.Headband().value("connecting", ""), "");
     }
-    // A code of the band still pairs afterwards; the close button shuts the scanner first.
+    // A picture that is missing or not a PNG is refused and the camera keeps filming the one before.
+    std::ofstream{temp.path() / "notes.png"} << "not a picture";
+    for (const char* bad : {"missing.png", "notes.png"}) {
+        SCOPED_TRACE(bad);
+        const json shown = app.Call(json{{"cmd", "camera.show"}, {"file", (temp.path() / bad).string()}});
+        EXPECT_FALSE(shown.value("ok", true)) << shown.dump();
+        app.Advance(1.5);
+        EXPECT_TRUE(app.Active(kNoCode)) << "scanning goes on with the picture shown before";
+    }
+    EXPECT_NE(app.Stderr().find("not a PNG picture"), std::string::npos);
+    const json unknown = app.Call(json{{"cmd", "sim.qr"}, {"address", "C4:64:E3:00:00:99"}, {"file", "x.png"}});
+    EXPECT_FALSE(unknown.value("ok", true)) << "no such band, no code";
+    // The close button shuts the scanner; nothing was connected.
     app.Tap(kCloseButton);
     EXPECT_FALSE(app.Active(kScanner));
     app.Advance(2.0);
