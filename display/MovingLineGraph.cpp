@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-void MovingLineGraph::Awake() {
+void MovingLineGraph::Awake() { EnsureReset(); }
+
+void MovingLineGraph::EnsureReset() {
+    if (reset_) {
+        return;
+    }
     if (!lr) {
         lr = GetComponent<engine::LineRenderer>();
     }
@@ -23,6 +28,7 @@ engine::Vector2 MovingLineGraph::PercentageToGraphVector(float x, float y) const
 }
 
 void MovingLineGraph::ResetGraph() {
+    reset_ = true;
     const int count{std::max(maxNumberOfElements, 0)};
     values_.clear();
     // One more than the points: an add appends before it trims.
@@ -41,6 +47,7 @@ void MovingLineGraph::ResetGraph() {
 
 float MovingLineGraph::AddToQueue(float percentage, bool hasExcessOverlap, bool blankValue) {
     (void)blankValue;
+    EnsureReset();
     if (updatingGraph_) {
         return -1.0F;
     }
@@ -65,6 +72,7 @@ void MovingLineGraph::AddToQueueThenUpdate(float percentage) {
 }
 
 void MovingLineGraph::UpdateGraph(int method) {
+    EnsureReset();
     if (updatingGraph_) {
         return;
     }
@@ -99,6 +107,7 @@ float SampleRange::Map(float sample) const {
 
 template <class Map>
 void MovingLineGraph::AssignMapped(std::span<const float> arr, const Map& map) {
+    EnsureReset();
     if (useListInsteadQueue) {
         const std::size_t n{arr.size()};
         const std::size_t s{values_.size()};

@@ -73,11 +73,16 @@ protected:
 
 private:
     float PointX(int index) const;
+    // A graph on an object that starts hidden wakes only when first shown, but takes values (and hands them on
+    // along a chain) from the start: it is reset on its first use instead, so that it holds them at once, without
+    // growing its buffers, and keeps them when it is shown.
+    void EnsureReset();
     template <class Map>
     void AssignMapped(std::span<const float> arr, const Map& map);
 
     std::vector<float> values_;
     std::vector<engine::Vector3> positions_;
+    bool reset_{false};
     bool thereIsValueToBeUpdatedToGraph_{false};
     bool updatingGraph_{false};
 };

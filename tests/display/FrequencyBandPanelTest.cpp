@@ -94,6 +94,21 @@ TEST_F(FrequencyBandPanelTest, TheShownChannelIsDrawnAtOnceAndTheOthersInTheNext
     EXPECT_EQ(panel.channelParents[1].get(), panel.tempChannels[2].get());
 }
 
+// The pages of the channels not shown start hidden; their curves take every block all the same and keep what they
+// hold when their page comes up.
+TEST_F(FrequencyBandPanelTest, AChannelShownLaterHasKeptItsCurves) {
+    FrequencyBandPanel& panel{Open()};
+    for (int block{0}; block < 3; ++block) {
+        Block(Powers([&](int c, int) { return 0.05F * static_cast<float>(c + block); }));
+    }
+    ASSERT_EQ(panel.Graph(1, 0)->values().size(), 3U);
+    panel.ShowChannel(0);
+    RunFrames(30);
+    ASSERT_TRUE(panel.channelParents[0]->gameObject().activeInHierarchy());
+    EXPECT_EQ(panel.Graph(1, 0)->values().size(), 3U);
+    EXPECT_FLOAT_EQ(DrawnNewest(panel.Graph(1, 0)), 0.1F / 0.8F) << "drawn where its page shows it";
+}
+
 TEST_F(FrequencyBandPanelTest, SmoothedCurvesAverageTheLastThreeBlocks) {
     FrequencyBandPanel& panel{Open()};
     Block(Powers([](int, int) { return 0.1F; }));

@@ -181,6 +181,8 @@ protected:
         for (std::size_t position{0}; position < 4; ++position) {
             engine::GameObject& page{Object(cell, "Page" + std::to_string(position))};
             panel->tempChannels[position] = page.AddComponent<UIObject>();
+            // Only the page of the channel shown at start is up, as the builder leaves them.
+            page.SetActive(position == 0);
         }
         for (int band{0}; band < 5; ++band) {
             const auto b{static_cast<std::size_t>(band)};
