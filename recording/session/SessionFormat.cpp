@@ -78,8 +78,22 @@ void SessionFormat::AppendFloatText(std::string& out, float value) {
 
 void SessionFormat::AppendRawRow(std::string& out, float duration, std::span<const float> block) {
     AppendTimeElapsed(out, duration, 1);
-    for (const float value : block) {
-        out += ',';
-        AppendFloatText(out, value);
+    // Room for every value at once, written in place; the rare value outside the fast range goes through the
+    // runtime's formatter.
+    constexpr std::size_t kRoom{ShortestFloat::kMaxChars + 1};
+    std::size_t used{out.size()};
+    out.resize(used + block.size() * kRoom);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        char* at{out.data() + used};
+        *at++ = ',';
+        if (char* end = ShortestFloat::Write(at, block[i])) {
+            used = static_cast<std::size_t>(end - out.data());
+            continue;
+        }
+        out.resize(static_cast<std::size_t>(at - out.data()));
+        runtime::AppendNumber(out, block[i]);
+        used = out.size();
+        out.resize(used + (block.size() - i - 1) * kRoom);
     }
+    out.resize(used);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The shortest decimal text that reads back as the same float, for magnitudes from 0.0001 up to 10^7, written in
@@ -16,4 +17,8 @@ public:
     // Appends the text of `value` and answers true when kMin <= |value| < kMax or value is zero; otherwise appends
     // nothing and answers false.
     static bool Append(std::string& out, float value);
+    // The most characters Write writes.
+    static constexpr std::size_t kMaxChars{24};
+    // Writes the text at `out` and answers the end of it, or nullptr (writing nothing) outside the range.
+    static char* Write(char* out, float value);
 };
