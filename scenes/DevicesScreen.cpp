@@ -11,6 +11,7 @@
 #include "scenes/DevicesPageState.h"
 #include "scenes/DevicesScreenParts.h"
 #include "scenes/FitCheckScreen.h"
+#include "scenes/SessionsScreen.h"
 #include "signal/SignalQualityCheck.h"
 #include "ui/AnimationCurve.h"
 #include "ui/UIObject.h"
@@ -28,7 +29,7 @@ void TitleBar(GameObject& page, const DevicesLook& look) {
     GameObject& bar{W::Child(page, "TitleBar")};
     W::PlaceTopStretch(bar, kMargin, kMargin, look.S(24.0F), look.S(104.0F));
     GameObject& title{W::Child(bar, "Title")};
-    DevicesLook::Anchor(title, 0.0F, 0.0F, 1.0F, 1.0F, 0.0F, look.S(380.0F));
+    DevicesLook::Anchor(title, 0.0F, 0.0F, 1.0F, 1.0F, 0.0F, look.S(492.0F));
     look.Label(title, "UI_Devices", 40, W::Ink, engine::TextAnchor::MiddleLeft, true);
     // Language, help and the guide videos, right to left; their screens open from here once they exist.
     const struct {
@@ -36,7 +37,8 @@ void TitleBar(GameObject& page, const DevicesLook& look) {
         const char* picture;
     } buttons[] = {{"openGuideButton", DevicesScreen::kGuidePicture},
                    {"openHelpButton", DevicesScreen::kHelpPicture},
-                   {"openLanguageButton", DevicesScreen::kLanguagePicture}};
+                   {"openLanguageButton", DevicesScreen::kLanguagePicture},
+                   {"openSessionsButton", SessionsScreen::kSessionsPicture}};
     float right{0.0F};
     for (const auto& b : buttons) {
         engine::Button& button{look.IconButton(bar, b.name, b.picture)};
@@ -191,6 +193,7 @@ KelvaraMenu& DevicesScreen::Build(engine::Scene& scene, const Options& options) 
     // Built last, so that the check draws over the pages it is entered from.
     SignalQualityCheck& check{FitCheckScreen::Build(canvas, FitCheckScreen::Options{options.phone})};
     FitCheckScreen::Connect(add, check);
+    SessionsScreen::Build(canvas, SessionsScreen::Options{options.phone});
     return menu;
 }
 
