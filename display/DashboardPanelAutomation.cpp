@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "display/DashboardPanel.h"
+#include "display/LinkMonitor.h"
 #include "display/NavigatedPanel.h"
 #include "display/OtherInfoPanelScript.h"
 #include "display/ScaleWindow.h"
@@ -10,6 +11,8 @@
 #include "engine/automation/AutomationDriver.h"
 #include "engine/automation/ComponentFind.h"
 #include "engine/automation/StandardCommands.h"
+#include "manager/HBX_Manager.h"
+#include "recording/MathHelper.h"
 
 namespace {
 
@@ -24,6 +27,23 @@ void DescribeDashboard(engine::GameObject& object, nlohmann::json& state) {
                                               : nullptr};
         state["pageName"] = shown != nullptr ? shown->gameObject().name() : std::string{};
         state["zoomedPanel"] = dashboard->ZoomedPanel();
+        // The manager's newest filtered sample of each trace in screen order, as the raw EEG panel maps it to
+        // the trace's height, to hold the traces against.
+        if (const HBX_Manager* manager = HBX_Manager::instance()) {
+            const std::vector<float>& block{manager->GetFilteredEEG()};
+            const bool secondGeneration{manager->GetConnectedKVVersion().find('2') != std::string::npos};
+            const float range{secondGeneration ? RawEEGPanel2::CEILING_EEG_VALUE_KV2 : RawEEGPanel2::CEILING_EEG_VALUE};
+            nlohmann::json newest = nlohmann::json::array({nullptr, nullptr, nullptr, nullptr});
+            for (int channel = 0; channel < HBX_Manager::kChannels; ++channel) {
+                const auto last{static_cast<std::size_t>(channel * RawEEGPanel2::CHANNEL_DATASIZE +
+                                                         RawEEGPanel2::CHANNEL_DATASIZE - 1)};
+                if (last < block.size()) {
+                    newest[static_cast<std::size_t>(LinkMonitor::ScreenPosition(channel, secondGeneration))] =
+                        MathHelper::GetPercentageOfValueInRange(block[last], -range, range);
+                }
+            }
+            state["eegNewest"] = std::move(newest);
+        }
     }
     if (const auto* window = object.GetComponent<ScaleWindow>()) {
         state["fullSize"] = window->isFullSize();
@@ -46,6 +66,10 @@ void DescribeDashboard(engine::GameObject& object, nlohmann::json& state) {
         state["contacts"] = std::move(contacts);
         const engine::Image* ppg{info->ppgStatus.get()};
         state["pulse"] = ppg != nullptr ? OtherInfoPanelScript::MarkName(*ppg) : "";
+        if (const HBX_Manager* manager = HBX_Manager::instance()) {
+            state["mainsThreshold"] = manager->Get5060Threshold();
+            state["gammaThreshold"] = manager->GetGammaThreshold();
+        }
     }
 }
 

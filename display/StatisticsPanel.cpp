@@ -30,6 +30,9 @@ void StatisticsPanel::Start() {
         events->OnToggleDeltaFrequency += engine::Bind(this, &StatisticsPanel::ToggleDeltaUI);
         displayEvents_ = events;
     }
+    // The page starts when it is first opened, after the switch announced its state: the switch's state is the
+    // stored one.
+    ToggleDeltaUI(DisplayEvents::GetPref_DeltaFrequency(true, 0));
 }
 
 void StatisticsPanel::OnDestroy() {

@@ -51,7 +51,7 @@ struct Frame {
 };
 
 Frame FrameOf(const DevicesLook& look, bool phone) {
-    return Frame{look.S(104.0F), phone ? 0.0F : look.S(132.0F), phone ? look.S(112.0F) : 0.0F};
+    return Frame{look.S(104.0F), phone ? 0.0F : look.S(164.0F), phone ? look.S(112.0F) : 0.0F};
 }
 
 GameObject& LiveMark(GameObject& button, const char* name, const char* key, const char* sprite, Colors color,
@@ -125,8 +125,8 @@ engine::Toggle& Tab(GameObject& rail, const char* name, const char* key, const c
         DevicesLook::Pin(object, 0.0F, 0.5F, look.S(280.0F), look.S(88.0F), look.S(300.0F) * static_cast<float>(index),
                          0.0F);
     } else {
-        DevicesLook::Pin(object, 0.5F, 1.0F, look.S(112.0F), look.S(112.0F), 0.0F,
-                         -look.S(128.0F) * static_cast<float>(index));
+        DevicesLook::Pin(object, 0.5F, 1.0F, look.S(152.0F), look.S(116.0F), 0.0F,
+                         -look.S(132.0F) * static_cast<float>(index));
     }
     engine::Image& background{W::AddImage(object, W::Panel, look.S(24.0F))};
     GameObject& selected{W::Child(object, "Selected")};

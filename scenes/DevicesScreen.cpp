@@ -4,10 +4,12 @@
 #include "connection/DevicesPage.h"
 #include "connection/KelvaraAddDevice.h"
 #include "connection/KelvaraMenu.h"
+#include "display/DashboardPanel.h"
 #include "engine/gui/ContentSizeFitter.h"
 #include "engine/gui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/gui/Mask.h"
 #include "engine/gui/ScrollRect.h"
+#include "scenes/DashboardScreen.h"
 #include "scenes/DevicesPageState.h"
 #include "scenes/DevicesScreenParts.h"
 #include "scenes/FitCheckScreen.h"
@@ -188,11 +190,17 @@ KelvaraMenu& DevicesScreen::Build(engine::Scene& scene, const Options& options) 
             }
         });
     }
-    SetCardTemplates(menu, look, options.dashboard);
+    // The dashboard that "Open dashboard" and the end of the fit check open.
+    DashboardScreen::Options dashboardOptions;
+    dashboardOptions.phone = options.phone;
+    dashboardOptions.devicesPage = fade;
+    const DashboardScreen::Built dashboard{DashboardScreen::Build(canvas, dashboardOptions)};
+    SetCardTemplates(menu, look, options.dashboard != nullptr ? options.dashboard : &dashboard.dashboard->gameObject());
     KelvaraAddDevice& add{BuildAddDevicePages(canvas, menu, look)};
     // Built last, so that the check draws over the pages it is entered from.
     SignalQualityCheck& check{FitCheckScreen::Build(canvas, FitCheckScreen::Options{options.phone})};
     FitCheckScreen::Connect(add, check);
+    DashboardScreen::Connect(check, *dashboard.dashboard);
     SessionsScreen::Build(canvas, SessionsScreen::Options{options.phone});
     return menu;
 }
