@@ -3,6 +3,7 @@
 #include "connection/KelvaraAddDevice.h"
 #include "connection/KelvaraMenu.h"
 #include "connection/QRScanner.h"
+#include "connection/QRScannerAutomation.h"
 #include "connection/QRScannerButton.h"
 #include "engine/gui/AspectRatioFitter.h"
 #include "engine/gui/RawImage.h"
@@ -33,6 +34,7 @@ GameObject& IconLine(GameObject& parent, const char* name, const char* picture, 
 
 QRScanner& QrScannerScreen::Build(GameObject& canvas, KelvaraMenu& menu, KelvaraAddDevice& add,
                                   const DevicesLook& look) {
+    QRScannerAutomation::Install();
     GameObject& holder{W::Child(canvas, "QRScanner")};
     holder.GetComponent<RectTransform>()->StretchToParent();
     auto& scanner{*holder.AddComponent<QRScanner>()};

@@ -36,6 +36,9 @@ TEST(QrJourneyTest, TheFilmedCodePairsItsBandNotTheFirstInTheList) {
         app.OpenScanner();
         EXPECT_TRUE(app.AdvanceUntil([&] { return app.Active(kNoCode); }, 2.0)) << "the blank picture holds no code";
         EXPECT_EQ(app.ShownFeedback(), "Feedback!");
+        const json scanner = app.State("Canvas/QRScanner");
+        EXPECT_EQ(scanner.value("scanning", false), true) << scanner.dump();
+        EXPECT_EQ(scanner.value("cameraWidth", 0), 1280);
         app.Show(photo);
         ASSERT_TRUE(app.AdvanceUntil([&] { return !app.Active(kScanner); }, 2.0)) << "the code was not read";
         EXPECT_EQ(app.Headband().value("connecting", ""), Tagged(kBandB));
