@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/gui/Input.h"
 #include "recording/MathHelper.h"
 #include "recording/SessionFileFormat.h"
 #include "runtime/NumberFormat.h"
@@ -285,6 +286,12 @@ void SessionsScreenPage::Update() {
     if (exportThread_.joinable() && exportDone_.load(std::memory_order_acquire)) {
         exportThread_.join();
         FinishExport();
+    }
+    // The back key leaves the page, unless a pop-up over it takes the key.
+    const PopUpPanel* popUp = PopUpPanel::instance();
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && IsOpen() &&
+        (popUp == nullptr || !popUp->GetPopupStatus())) {
+        Close();
     }
 }
 

@@ -201,9 +201,9 @@ TEST_P(SessionsScreenTest, DriverChoosesASessionAndExportsIt) {
     ASSERT_EQ(page_->selected()->stamp.text, Stamp(18));
     EXPECT_EQ(page_->selectedSeries().timeSeconds.size(), 30u + 18u * 6u);
     Send({{"cmd", "tap"}, {"path", "Canvas/sessionsPage/sessionDetails/Inner/Buttons/exportEdfButton"}});
-    for (int i = 0; i < 200 && page_->exporting(); ++i) {
+    // The export runs on a thread of its own; the page takes its outcome in the first frame after it ends.
+    for (int i = 0; i < 5000 && page_->exporting(); ++i) {
         Frames(1);
-        usleep(5000);
     }
     page = Send({{"cmd", "state"}, {"path", "Canvas/sessionsPage"}});
     ASSERT_EQ(page["lastExportSucceeded"], true) << page["lastExport"];
@@ -215,7 +215,13 @@ TEST_P(SessionsScreenTest, DriverChoosesASessionAndExportsIt) {
     edfclose_file(header.handle);
     EXPECT_EQ(Send({{"cmd", "state"}, {"path", cards[2]}})["edf"], true);
 
+    // The back button and the back key leave the page.
     Send({{"cmd", "tap"}, {"path", "Canvas/sessionsPage/TitleBar/sessionsBackButton"}});
+    Frames(30);
+    EXPECT_EQ(Send({{"cmd", "state"}, {"path", "Canvas/sessionsPage"}})["pageShown"], false);
+    page_->Open();
+    Frames(30);
+    Send({{"cmd", "key"}, {"key", "Escape"}});
     Frames(30);
     EXPECT_EQ(Send({{"cmd", "state"}, {"path", "Canvas/sessionsPage"}})["pageShown"], false);
 }
