@@ -1,5 +1,6 @@
 #include "display/DrawEEGGraphEX.h"
 
+#include <any>
 #include <cmath>
 #include <numbers>
 #include <span>
@@ -8,6 +9,15 @@
 #include "display/useEEG.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TaskWaits.h"
+
+DrawEEGGraphEX::DrawEEGGraphEX() {
+    // Registered at construction: the selector may send it before the graph's object was ever active.
+    RegisterMessage("ShowGraph", [this](const std::any& argument) {
+        if (const bool* state = std::any_cast<bool>(&argument)) {
+            ShowGraph(*state);
+        }
+    });
+}
 
 void DrawEEGGraphEX::Awake() {
     engine::MeshGraphic* graphic{GetComponent<engine::MeshGraphic>()};
@@ -19,12 +29,6 @@ void DrawEEGGraphEX::Awake() {
     eegWindow.fill(0.0F);
     windowStart = 0;
     frameCount = 0;
-    // Registered once: the selector pages send it to every graph of a page.
-    RegisterMessage("ShowGraph", [this](const std::any& argument) {
-        if (const bool* state = std::any_cast<bool>(&argument)) {
-            ShowGraph(*state);
-        }
-    });
 }
 
 void DrawEEGGraphEX::OnEnable() { wave_.Start(*this, UpdateWave()); }

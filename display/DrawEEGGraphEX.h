@@ -26,6 +26,8 @@ public:
     static constexpr int kIndexCount{WINDOW_SIZE * 12};
     static constexpr const char* kMeshName{"MyMesh"};
 
+    DrawEEGGraphEX();
+
     // Scene data.
     int channel{0};
     bool simulateSignal{false};

@@ -9,6 +9,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TaskWaits.h"
 
+DrawEEGGraphEX_Curve::DrawEEGGraphEX_Curve() {
+    // Registered at construction: the selector may send it before the graph's object was ever active.
+    RegisterMessage("ShowGraph", [this](const std::any& argument) {
+        if (const bool* state = std::any_cast<bool>(&argument)) {
+            ShowGraph(*state);
+        }
+    });
+}
+
 void DrawEEGGraphEX_Curve::Awake() {
     engine::MeshGraphic* graphic{GetComponent<engine::MeshGraphic>()};
     if (graphic == nullptr) {
@@ -19,11 +28,6 @@ void DrawEEGGraphEX_Curve::Awake() {
     eegWindow.fill(0.0F);
     rollAvg.fill(0.0F);
     windowStart = frameCount = updateCount = 0;
-    RegisterMessage("ShowGraph", [this](const std::any& argument) {
-        if (const bool* state = std::any_cast<bool>(&argument)) {
-            ShowGraph(*state);
-        }
-    });
 }
 
 void DrawEEGGraphEX_Curve::OnEnable() { StartWave(); }

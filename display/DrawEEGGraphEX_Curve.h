@@ -60,7 +60,7 @@ public:
     engine::MeshGraphic* meshGraphic() const { return mesh_.get(); }
 
 protected:
-    DrawEEGGraphEX_Curve() = default;
+    DrawEEGGraphEX_Curve();
 
     void Awake() override;
     void OnEnable() override;

@@ -42,12 +42,13 @@ void useEEG::Start() {
     firstFrameDone_ = true;
     handedBack_ = false;
     writePath = engine::Application::persistentDataPath() + "/";
-    if (eegInitialized) {
-        TakeOver();
-        return;
+    if (!eegInitialized) {
+        initializeEEG();
+        eegInitialized = true;
     }
-    initializeEEG();
-    eegInitialized = true;
+    // Also the first controller of a run: the graphs screen is opened from screens a headband is connected on, and
+    // waiting for the next connection would leave it blank.
+    TakeOver();
 }
 
 void useEEG::OnEnable() {

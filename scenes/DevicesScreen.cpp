@@ -4,16 +4,14 @@
 #include "connection/DevicesPage.h"
 #include "connection/KelvaraAddDevice.h"
 #include "connection/KelvaraMenu.h"
-#include "display/DashboardPanel.h"
 #include "engine/gui/ContentSizeFitter.h"
 #include "engine/gui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/gui/Mask.h"
 #include "engine/gui/ScrollRect.h"
-#include "scenes/DashboardScreen.h"
 #include "scenes/DevicesPageState.h"
 #include "scenes/DevicesScreenParts.h"
 #include "scenes/FitCheckScreen.h"
-#include "scenes/SessionsScreen.h"
+#include "scenes/GraphsScreen.h"
 #include "signal/SignalQualityCheck.h"
 #include "ui/AnimationCurve.h"
 #include "ui/UIObject.h"
@@ -31,7 +29,7 @@ void TitleBar(GameObject& page, const DevicesLook& look) {
     GameObject& bar{W::Child(page, "TitleBar")};
     W::PlaceTopStretch(bar, kMargin, kMargin, look.S(24.0F), look.S(104.0F));
     GameObject& title{W::Child(bar, "Title")};
-    DevicesLook::Anchor(title, 0.0F, 0.0F, 1.0F, 1.0F, 0.0F, look.S(492.0F));
+    DevicesLook::Anchor(title, 0.0F, 0.0F, 1.0F, 1.0F, 0.0F, look.S(380.0F));
     look.Label(title, "UI_Devices", 40, W::Ink, engine::TextAnchor::MiddleLeft, true);
     // Language, help and the guide videos, right to left; their screens open from here once they exist.
     const struct {
@@ -39,8 +37,7 @@ void TitleBar(GameObject& page, const DevicesLook& look) {
         const char* picture;
     } buttons[] = {{"openGuideButton", DevicesScreen::kGuidePicture},
                    {"openHelpButton", DevicesScreen::kHelpPicture},
-                   {"openLanguageButton", DevicesScreen::kLanguagePicture},
-                   {"openSessionsButton", SessionsScreen::kSessionsPicture}};
+                   {"openLanguageButton", DevicesScreen::kLanguagePicture}};
     float right{0.0F};
     for (const auto& b : buttons) {
         engine::Button& button{look.IconButton(bar, b.name, b.picture)};
@@ -190,18 +187,12 @@ KelvaraMenu& DevicesScreen::Build(engine::Scene& scene, const Options& options) 
             }
         });
     }
-    // The dashboard that "Open dashboard" and the end of the fit check open.
-    DashboardScreen::Options dashboardOptions;
-    dashboardOptions.phone = options.phone;
-    dashboardOptions.devicesPage = fade;
-    const DashboardScreen::Built dashboard{DashboardScreen::Build(canvas, dashboardOptions)};
-    SetCardTemplates(menu, look, options.dashboard != nullptr ? options.dashboard : &dashboard.dashboard->gameObject());
+    SetCardTemplates(menu, look, options.dashboard);
     KelvaraAddDevice& add{BuildAddDevicePages(canvas, menu, look)};
     // Built last, so that the check draws over the pages it is entered from.
     SignalQualityCheck& check{FitCheckScreen::Build(canvas, FitCheckScreen::Options{options.phone})};
     FitCheckScreen::Connect(add, check);
-    DashboardScreen::Connect(check, *dashboard.dashboard);
-    SessionsScreen::Build(canvas, SessionsScreen::Options{options.phone});
+    GraphsScreen::Build(canvas, GraphsScreen::Options{options.phone});
     return menu;
 }
 
