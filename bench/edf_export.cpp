@@ -9,6 +9,7 @@
 #include <string>
 
 #include "recording/EdfExport.h"
+#include "recording/SessionList.h"
 #include "tests/recording/SessionFolderFixture.h"
 
 namespace {
@@ -53,6 +54,23 @@ void BM_ExportHourToEdf(benchmark::State& state) {
     state.counters["edf_MB"] = static_cast<double>(fs::file_size(target)) / 1e6;
 }
 BENCHMARK(BM_ExportHourToEdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The sessions page reads the whole folder when it opens: twenty sessions of an hour each (no raw EEG).
+void BM_ReadSessionListOfTwentyHours(benchmark::State& state) {
+    const fs::path folder = fs::temp_directory_path() / ("kelvara-bench-list-" + std::to_string(::getpid()));
+    constexpr std::array<float, 8> averages{0.5F, 0.4F, 0.3F, 20.0F, 10.0F, 8.0F, 4.0F, 1.0F};
+    for (int day = 10; day < 30; ++day) {
+        sessionfixture::WriteSessionFile(folder, "202612" + std::to_string(day) + "T080000", 3600, &averages,
+                                         "01:00:00.0");
+    }
+    for (auto _ : state) {
+        auto list = SessionList::Read(folder);
+        benchmark::DoNotOptimize(list->size());
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+BENCHMARK(BM_ReadSessionListOfTwentyHours)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

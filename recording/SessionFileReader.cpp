@@ -140,18 +140,20 @@ float SessionRow::BandAverage(std::size_t band) const {
 
 std::optional<float> SessionFileReader::ParseNumber(std::string_view text) {
     std::string plain;
-    plain.reserve(text.size());
-    for (const char c : text) {
-        if (c != ',') {
-            plain.push_back(c);
+    if (text.find(',') != std::string_view::npos) {
+        for (const char c : text) {
+            if (c != ',') {
+                plain.push_back(c);
+            }
         }
+        text = plain;
     }
-    if (plain.empty()) {
+    if (text.empty()) {
         return std::nullopt;
     }
     float value = 0.0F;
-    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (ec != std::errc{} || end != plain.data() + plain.size() || !std::isfinite(value)) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;
