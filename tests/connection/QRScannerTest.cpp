@@ -205,6 +205,8 @@ TEST_F(QRScannerTest, AForgottenBandsCardShowsItsOldShortIdBeforeConnecting) {
     FramesFor(1.5);
     ASSERT_TRUE(menu->currentButton);
     EXPECT_EQ(menu->currentButton->GetShortID(), "OLDSHORT");
+    EXPECT_NE(menu->currentButton->deviceName->text().find("OLDSHORT"), std::string::npos)
+        << menu->currentButton->deviceName->text();
     EXPECT_EQ(add->connectedDeviceTexts[0]->text(), "TALVIK KELVARA OLDSHORT");
     EXPECT_EQ(manager->GetConnectingKVAddress(), kCardB);
 }

@@ -80,7 +80,7 @@ bool QrApp::AdvanceUntil(const std::function<bool()>& done, double seconds) {
     return done();
 }
 
-void QrApp::OpenAddPage() {
+void QrApp::OpenDevicesPage() {
     const std::filesystem::path scenario{folder_ / "two-bands.json"};
     std::ofstream{scenario} << kScenario;
     const json loaded = Call(json{{"cmd", "sim.scenario"}, {"file", scenario.string()}});
@@ -100,6 +100,14 @@ void QrApp::OpenAddPage() {
         },
         5.0));
     Advance(0.5);
+}
+
+void QrApp::OpenAddPage() {
+    OpenDevicesPage();
+    TapAddButton();
+}
+
+void QrApp::TapAddButton() {
     Tap("Canvas/devicesPage/AddPanel/AddCard/addNewKelvaraBtn1");
     ASSERT_TRUE(AdvanceUntil(
         [this] {

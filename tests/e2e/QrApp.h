@@ -52,8 +52,12 @@ public:
     void Tap(const std::string& path);
     bool AdvanceUntil(const std::function<bool()>& done, double seconds);
 
-    // The journey's scenario, the start screen's button, then the add-device page with both bands found.
+    // The journey's scenario, the start screen's button, then the devices page.
+    void OpenDevicesPage();
+    // The devices page, then the add-device page with both bands found and the QR button ready.
     void OpenAddPage();
+    // The add button of the devices page; back when the QR button can be tapped.
+    void TapAddButton();
     // Answers the open permission dialog ("allow" or "deny") and gives its permission; nothing when none is open.
     std::optional<std::string> AnswerPermission(const std::string& answer);
     // A tap on the QR button; the scanner is open after it.

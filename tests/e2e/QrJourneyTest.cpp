@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "tests/e2e/QrApp.h"
@@ -49,6 +50,47 @@ TEST(QrJourneyTest, TheFilmedCodePairsItsBandNotTheFirstInTheList) {
         EXPECT_NE(app.Stderr().find("QR OpenScanner"), std::string::npos);
         EXPECT_EQ(app.Quit(), 0);
     }
+}
+
+TEST(QrJourneyTest, AForgottenBandsCardShowsItsOldShortIdBeforeConnecting) {
+    const testsupport::TempDir temp;
+    // The device list of an earlier run that paired band B and then forgot it, written by kelvara-files.
+    const json devices{{"savedDevices", json::array({json{{"address", Tagged(kBandB)},
+                                                          {"kvType", "KELVARA_V2"},
+                                                          {"id", "4B50382E3A"},
+                                                          {"shortenedId", "4B50382E"},
+                                                          {"remembered", false},
+                                                          {"dateSaved", "03 | 13 | 2025"},
+                                                          {"timeSaved", "08 : 00 : 00"}}})},
+                       {"recentlyConnectedDevice", nullptr},
+                       {"recentlyConnectedItem", 0},
+                       {"capacity", 4},
+                       {"version", 1}};
+    std::ofstream{temp.path() / "devices.json"} << devices.dump();
+    std::filesystem::create_directories(temp.path() / "data" / "PlayerData");
+    const std::string write{(KelvaraProcess::Binary().parent_path() / "kelvara-files").string() + " devices --write " +
+                            (temp.path() / "devices.json").string() + " " +
+                            (temp.path() / "data" / "PlayerData" / "devices.kvtool").string()};
+    ASSERT_EQ(std::system(write.c_str()), 0) << write;
+
+    QrApp app{temp.path(), QrApp::Options{QrApp::Blank(temp.path())}};
+    app.OpenAddPage();
+    const std::filesystem::path printed{app.PrintedCode(kBandB)};
+    app.OpenScanner();
+    app.Show(printed);
+    ASSERT_TRUE(app.AdvanceUntil([&] { return !app.Active(kScanner); }, 2.0));
+    // The scanned card of the code carries the old short ID as its title while the connection starts.
+    const std::string card{std::string{"Canvas/KelvaraAddDevice/addNewDevicePage/page1/Search/ListArea/"
+                                       "scannedDeviceListParent/DeviceButton_"} +
+                           Tagged(kBandB)};
+    const json state = app.State(card);
+    EXPECT_EQ(state.value("shortId", ""), "4B50382E") << state.dump();
+    EXPECT_EQ(app.Text(card + "/Title"), "Talvik Kelvara 4B50382E");
+    EXPECT_EQ(app.Text("Canvas/KelvaraAddDevice/addNewDevicePage/page1/Search/ListArea/connectedFeedbackTexts/"
+                       "connectedDeviceText"),
+              "TALVIK KELVARA 4B50382E");
+    EXPECT_EQ(app.Headband().value("connecting", ""), Tagged(kBandB));
+    EXPECT_EQ(app.Quit(), 0);
 }
 
 TEST(QrJourneyTest, OtherCodesAndEmptyPicturesConnectNothingAndScanningGoesOn) {
