@@ -4,14 +4,17 @@
 #include "connection/DevicesPage.h"
 #include "connection/KelvaraAddDevice.h"
 #include "connection/KelvaraMenu.h"
+#include "display/DashboardPanel.h"
 #include "engine/gui/ContentSizeFitter.h"
 #include "engine/gui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/gui/Mask.h"
 #include "engine/gui/ScrollRect.h"
+#include "scenes/DashboardScreen.h"
 #include "scenes/DevicesPageState.h"
 #include "scenes/DevicesScreenParts.h"
 #include "scenes/FitCheckScreen.h"
 #include "scenes/GraphsScreen.h"
+#include "scenes/SessionsScreen.h"
 #include "signal/SignalQualityCheck.h"
 #include "ui/AnimationCurve.h"
 #include "ui/UIObject.h"
@@ -29,7 +32,7 @@ void TitleBar(GameObject& page, const DevicesLook& look) {
     GameObject& bar{W::Child(page, "TitleBar")};
     W::PlaceTopStretch(bar, kMargin, kMargin, look.S(24.0F), look.S(104.0F));
     GameObject& title{W::Child(bar, "Title")};
-    DevicesLook::Anchor(title, 0.0F, 0.0F, 1.0F, 1.0F, 0.0F, look.S(380.0F));
+    DevicesLook::Anchor(title, 0.0F, 0.0F, 1.0F, 1.0F, 0.0F, look.S(492.0F));
     look.Label(title, "UI_Devices", 40, W::Ink, engine::TextAnchor::MiddleLeft, true);
     // Language, help and the guide videos, right to left; their screens open from here once they exist.
     const struct {
@@ -37,7 +40,8 @@ void TitleBar(GameObject& page, const DevicesLook& look) {
         const char* picture;
     } buttons[] = {{"openGuideButton", DevicesScreen::kGuidePicture},
                    {"openHelpButton", DevicesScreen::kHelpPicture},
-                   {"openLanguageButton", DevicesScreen::kLanguagePicture}};
+                   {"openLanguageButton", DevicesScreen::kLanguagePicture},
+                   {"openSessionsButton", SessionsScreen::kSessionsPicture}};
     float right{0.0F};
     for (const auto& b : buttons) {
         engine::Button& button{look.IconButton(bar, b.name, b.picture)};
@@ -187,12 +191,19 @@ KelvaraMenu& DevicesScreen::Build(engine::Scene& scene, const Options& options) 
             }
         });
     }
-    SetCardTemplates(menu, look, options.dashboard);
+    // The dashboard that "Open dashboard" and the end of the fit check open.
+    DashboardScreen::Options dashboardOptions;
+    dashboardOptions.phone = options.phone;
+    dashboardOptions.devicesPage = fade;
+    const DashboardScreen::Built dashboard{DashboardScreen::Build(canvas, dashboardOptions)};
+    SetCardTemplates(menu, look, options.dashboard != nullptr ? options.dashboard : &dashboard.dashboard->gameObject());
     KelvaraAddDevice& add{BuildAddDevicePages(canvas, menu, look)};
     // Built last, so that the check draws over the pages it is entered from.
     SignalQualityCheck& check{FitCheckScreen::Build(canvas, FitCheckScreen::Options{options.phone})};
     FitCheckScreen::Connect(add, check);
+    DashboardScreen::Connect(check, *dashboard.dashboard);
     GraphsScreen::Build(canvas, GraphsScreen::Options{options.phone});
+    SessionsScreen::Build(canvas, SessionsScreen::Options{options.phone});
     return menu;
 }
 
