@@ -268,12 +268,9 @@ void SessionsScreenPage::ExportSelected() {
         return;
     }
     const std::filesystem::path raw = entry->rawFiles.front();
-    exportDone_ = false;
-    // The thread touches only its own copies and the result, which the page reads after the flag.
-    exportThread_ = std::thread{[this, raw] {
-        exportResult_ = EdfExport::Export(raw, EdfExport::DefaultTarget(raw));
-        exportDone_.store(true, std::memory_order_release);
-    }};
+    if (!export_.Start(raw, EdfExport::DefaultTarget(raw))) {
+        return;
+    }
     if (engine::GameObject* indicator = exportingIndicator.get()) {
         indicator->SetActive(true);
     }
@@ -283,9 +280,8 @@ void SessionsScreenPage::ExportSelected() {
 }
 
 void SessionsScreenPage::Update() {
-    if (exportThread_.joinable() && exportDone_.load(std::memory_order_acquire)) {
-        exportThread_.join();
-        FinishExport();
+    if (const auto outcome = export_.Take()) {
+        FinishExport(*outcome);
     }
     // The back key leaves the page, unless a pop-up over it takes the key.
     const PopUpPanel* popUp = PopUpPanel::instance();
@@ -295,17 +291,17 @@ void SessionsScreenPage::Update() {
     }
 }
 
-void SessionsScreenPage::FinishExport() {
+void SessionsScreenPage::FinishExport(const runtime::Result<EdfExportResult>& result) {
     if (engine::GameObject* indicator = exportingIndicator.get()) {
         indicator->SetActive(false);
     }
-    lastExportSucceeded_ = exportResult_.has_value();
+    lastExportSucceeded_ = result.has_value();
     if (lastExportSucceeded_) {
-        lastExport_ = exportResult_->target.string();
+        lastExport_ = result->target.string();
         engine::Log::Info("Sessions: EDF+ written to " + lastExport_);
         ShowMessage("Popup_SessionsEdfSaved");
     } else {
-        lastExport_ = exportResult_.error();
+        lastExport_ = result.error();
         engine::Log::Warning("Sessions: " + lastExport_);
         ShowMessage("Popup_SessionsExportFailed");
     }
@@ -342,10 +338,4 @@ void SessionsScreenPage::ShowMessage(const std::string& key, const std::string& 
         text.replace(at, 1, detail);
     }
     popUp->ShowPopUp_OneButton(engine::Sprite{}, text);
-}
-
-void SessionsScreenPage::OnDestroy() {
-    if (exportThread_.joinable()) {
-        exportThread_.join();
-    }
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "display/MovingLineGraph.h"
@@ -17,6 +15,7 @@
 #include "engine/gui/Text.h"
 #include "localization/LocalizedLabel.h"
 #include "recording/EdfExport.h"
+#include "recording/EdfExportJob.h"
 #include "recording/SessionList.h"
 #include "recording/SessionSeries.h"
 #include "ui/UIObject.h"
@@ -24,8 +23,9 @@
 // The sessions page: the list of recorded sessions read from the sessions folder, newest first, and the details
 // of the one chosen (its summary, the mental-state and band curves over its time, and what can be done with it:
 // export EDF+, open the folder, replay). Every open reads the folder again; the files are only read, and the
-// export writes an EDF+ file beside them on a thread of its own, whose outcome the page picks up in a later
-// frame. Lives on the page's object; main thread only.
+// export writes an EDF+ file beside them on a thread of its own (EdfExportJob, which the page owns and which
+// waits for a running export when the page is destroyed), whose outcome the page picks up in a later frame.
+// Lives on the page's object; main thread only.
 class SessionsScreenPage final : public engine::Behaviour {
 public:
     static constexpr int kPlotPoints{240};
@@ -82,7 +82,7 @@ public:
 
     const std::vector<SessionListEntry>& entries() const { return entries_; }
     const SessionListEntry* selected() const;
-    bool exporting() const { return exportThread_.joinable(); }
+    bool exporting() const { return export_.busy(); }
     // The outcome of the last export: empty before one, else the EDF file or the reason it failed.
     const std::string& lastExport() const { return lastExport_; }
     bool lastExportSucceeded() const { return lastExportSucceeded_; }
@@ -92,21 +92,18 @@ public:
 
 protected:
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void ShowDetails();
     void ShowPlots();
     void MarkSelectedCard();
-    void FinishExport();
+    void FinishExport(const runtime::Result<EdfExportResult>& result);
     void ShowMessage(const std::string& key, const std::string& detail = {});
 
     std::vector<SessionListEntry> entries_{};
     std::string selectedStamp_{};
     SessionSeries series_{};
-    std::thread exportThread_{};
-    std::atomic<bool> exportDone_{false};
-    runtime::Result<EdfExportResult> exportResult_{runtime::Error{""}};
+    EdfExportJob export_{};
     std::string lastExport_{};
     bool lastExportSucceeded_{false};
 };
