@@ -105,7 +105,7 @@ void TitleBar(GameObject& root, DashboardPanel& dashboard, GameObject*& statisti
     dashboard.elapsedTimeUI = &elapsedText;
 
     engine::Button& live{W::AddButton(bar, "liveFeedButton", W::PanelLight, look.S(40.0F))};
-    DevicesLook::Pin(live.gameObject(), 1.0F, 0.5F, look.S(190.0F), look.S(80.0F), -look.S(446.0F), 0.0F);
+    DevicesLook::Pin(live.gameObject(), 1.0F, 0.5F, look.S(236.0F), look.S(80.0F), -look.S(446.0F), 0.0F);
     dashboard.livefeedIsOnUI =
         &LiveMark(live.gameObject(), "livefeedIsOnUI", "UI_LiveOn", "pictures/ui/dot.svg", Colors::BrightGreen, look);
     dashboard.livefeedIsOffUI =
@@ -339,7 +339,7 @@ DashboardScreen::Built DashboardScreen::Build(GameObject& canvas, const Options&
     engine::Toggle& eegTab{Tab(rail, "eegToggle", "UI_TabEEG", kEEGTabPicture, *group, options.phone, 0, look)};
     eegTab.SetIsOnWithoutNotify(true);
     engine::Toggle& calibrationTab{
-        Tab(rail, "calibrationToggle", "UI_Calibration", kCalibrationTabPicture, *group, options.phone, 1, look)};
+        Tab(rail, "calibrationToggle", "UI_TabCalibration", kCalibrationTabPicture, *group, options.phone, 1, look)};
     dashboard.eegToggle = &eegTab;
     dashboard.calibrationToggle = &calibrationTab;
     dashboard.calibrationTab = &calibrationTab.gameObject();

@@ -3,6 +3,7 @@
 
 #include "display/OtherInfoPanelScript.h"
 #include "display/StatisticsPanel.h"
+#include "engine/gui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/gui/Slider.h"
 #include "engine/gui/Toggle.h"
 #include "manager/HBX_Manager.h"
@@ -26,8 +27,26 @@ constexpr std::array<const char*, 4> kChannelNames{"L", "CL", "CR", "R"};
 constexpr std::array<const char*, 4> kChannelKeys{"DashPanels_ShortLeft", "DashPanels_ShortCenterLeft",
                                                   "DashPanels_ShortCenterRight", "DashPanels_ShortRight"};
 
-// Row `index` of `count` equal rows of a column between `xMin` and `xMax` (fractions of the parent).
+// The first row of a column holds a title and is this much taller than the others.
+constexpr float kFirstRowWeight{1.25F};
+
+// The distance from the top of a column of `count` rows to the top of row `index`, a fraction of its height.
+float RowEdge(int index, int count) {
+    if (index <= 0) {
+        return 0.0F;
+    }
+    return (kFirstRowWeight + static_cast<float>(index - 1)) / (kFirstRowWeight + static_cast<float>(count - 1));
+}
+
+// Row `index` of `count` rows of a column between `xMin` and `xMax` (fractions of the parent).
 GameObject& Row(GameObject& parent, const std::string& name, int index, int count, float xMin, float xMax) {
+    GameObject& row{W::Child(parent, name)};
+    DevicesLook::Anchor(row, xMin, 1.0F - RowEdge(index + 1, count), xMax, 1.0F - RowEdge(index, count));
+    return row;
+}
+
+// The same for rows of equal height.
+GameObject& EvenRow(GameObject& parent, const std::string& name, int index, int count, float xMin, float xMax) {
     GameObject& row{W::Child(parent, name)};
     const float top{1.0F - static_cast<float>(index) / static_cast<float>(count)};
     const float bottom{1.0F - static_cast<float>(index + 1) / static_cast<float>(count)};
@@ -83,8 +102,7 @@ engine::Slider& Slider(GameObject& row, const char* name, float value, const Dev
 
 OtherInfoPanelScript& BuildInfoPanel(GameObject& cell, const DevicesLook& look) {
     GameObject& body{W::Child(cell, "Body")};
-    const float inset{look.S(28.0F)};
-    body.GetComponent<RectTransform>()->StretchToParent(inset, inset, inset, inset);
+    body.GetComponent<RectTransform>()->StretchToParent(look.S(28.0F), look.S(28.0F), look.S(16.0F), look.S(20.0F));
     auto& info{*cell.AddComponent<OtherInfoPanelScript>()};
     info.goodMarkSprite = FitCheckScreen::kGoodMarkPicture;
     info.badMarkSprite = FitCheckScreen::kBadMarkPicture;
@@ -143,7 +161,7 @@ OtherInfoPanelScript& BuildInfoPanel(GameObject& cell, const DevicesLook& look) 
                    engine::TextAnchor::UpperCenter);
     }
     GameObject& ppg{W::Child(body, "ppgChannel")};
-    DevicesLook::Anchor(ppg, kLeftEnd * 0.8F, 0.0F, kLeftEnd, 2.0F / static_cast<float>(kLeftRows));
+    DevicesLook::Anchor(ppg, kLeftEnd * 0.8F, 0.0F, kLeftEnd, 1.0F - RowEdge(6, kLeftRows));
     GameObject& ppgDot{W::Child(ppg, "ppgStatus")};
     DevicesLook::Pin(ppgDot, 0.5F, 0.75F, mark, mark);
     ppgDot.GetComponent<RectTransform>()->pivot = Vector2{0.5F, 0.5F};
@@ -183,8 +201,7 @@ OtherInfoPanelScript& BuildInfoPanel(GameObject& cell, const DevicesLook& look) 
     }
 
     GameObject& thresholds{W::Child(body, "thresholdParent")};
-    DevicesLook::Anchor(thresholds, kRight, 1.0F / static_cast<float>(kRightRows), kRightEnd,
-                        5.0F / static_cast<float>(kRightRows));
+    DevicesLook::Anchor(thresholds, kRight, 1.0F - RowEdge(7, kRightRows), kRightEnd, 1.0F - RowEdge(3, kRightRows));
     info.thresholdParent = &thresholds;
     const HBX_Manager* manager{HBX_Manager::instance()};
     const struct {
@@ -199,10 +216,10 @@ OtherInfoPanelScript& BuildInfoPanel(GameObject& cell, const DevicesLook& look) 
                 {"GTSlider", "UI_GammaThreshold", 2, manager != nullptr ? manager->GetGammaThreshold() : 0.1F,
                  &info.GTSlider, &info.GTText}};
     for (const auto& s : sliders) {
-        GameObject& labelRow{Row(thresholds, std::string{s.name} + "Label", s.row, 4, 0.0F, 1.0F)};
+        GameObject& labelRow{EvenRow(thresholds, std::string{s.name} + "Label", s.row, 4, 0.0F, 1.0F)};
         RowLabel(labelRow, s.key, 0.8F, look);
         *s.text = &Value(labelRow, std::string{s.name} + "Text", 0.8F, 1.0F, look, engine::TextAnchor::MiddleRight);
-        GameObject& sliderRow{Row(thresholds, std::string{s.name} + "Row", s.row + 1, 4, 0.0F, 1.0F)};
+        GameObject& sliderRow{EvenRow(thresholds, std::string{s.name} + "Row", s.row + 1, 4, 0.0F, 1.0F)};
         *s.slider = &Slider(sliderRow, s.name, s.value, look);
     }
 
@@ -279,26 +296,35 @@ StatisticsPanel& BuildStatisticsPage(GameObject& parent, GameObject& button, con
         x += look.S(420.0F);
     }
 
+    // The colours of the curves on the mental-state and band panels, so that a value keeps its colour.
     const struct {
         const char* name;
         const char* key;
-        Colors color;
+        engine::Color color;
         engine::WeakRef<engine::Text>* text;
         engine::WeakRef<engine::Image>* image;
-    } rows[]{{"Attention", "UI_Attention", Colors::BlueGreen, &statistics.AttentionText, &statistics.AttentionImage},
-             {"Relaxation", "UI_Relaxation", Colors::Green, &statistics.RelaxationText, &statistics.RelaxationImage},
-             {"Mental", "UI_MentalWorkload", Colors::Violet, &statistics.MentalText, &statistics.MentalImage},
-             {"Alpha", "UI_Alpha", Colors::Blue, &statistics.AlphaText, &statistics.AlphaImage},
-             {"Beta", "UI_Beta", Colors::Orange, &statistics.BetaText, &statistics.BetaImage},
-             {"Gamma", "UI_Gamma", Colors::Red, &statistics.GammaText, &statistics.GammaImage},
-             {"Delta", "UI_Delta", Colors::Yellow, &statistics.DeltaText, &statistics.DeltaImage},
-             {"Theta", "UI_Theta", Colors::YellowOrange, &statistics.ThetaText, &statistics.ThetaImage}};
+    } rows[]{
+        {"Attention", "UI_Attention", W::PaletteColor(Colors::Yellow), &statistics.AttentionText,
+         &statistics.AttentionImage},
+        {"Relaxation", "UI_Relaxation", W::PaletteColor(Colors::BlueGreen), &statistics.RelaxationText,
+         &statistics.RelaxationImage},
+        {"Mental", "UI_MentalWorkload", W::PaletteColor(Colors::Violet), &statistics.MentalText,
+         &statistics.MentalImage},
+        {"Alpha", "UI_Alpha", engine::Color::FromRgba8(120, 222, 140), &statistics.AlphaText, &statistics.AlphaImage},
+        {"Beta", "UI_Beta", engine::Color::FromRgba8(246, 222, 96), &statistics.BetaText, &statistics.BetaImage},
+        {"Gamma", "UI_Gamma", engine::Color::FromRgba8(240, 128, 72), &statistics.GammaText, &statistics.GammaImage},
+        {"Delta", "UI_Delta", engine::Color::FromRgba8(92, 132, 236), &statistics.DeltaText, &statistics.DeltaImage},
+        {"Theta", "UI_Theta", engine::Color::FromRgba8(60, 190, 204), &statistics.ThetaText, &statistics.ThetaImage}};
     GameObject& list{W::Child(page, "Averages")};
     DevicesLook::Anchor(list, 0.0F, 0.0F, 1.0F, 1.0F, look.S(48.0F), look.S(48.0F), look.S(232.0F), look.S(32.0F));
-    const int count{static_cast<int>(std::size(rows))};
-    for (int i = 0; i < count; ++i) {
-        const auto& r{rows[i]};
-        GameObject& row{Row(list, r.name, i, count, 0.0F, 1.0F)};
+    // The rows share the height; a hidden delta row gives its share to the others.
+    auto* rowsLayout = list.AddComponent<engine::VerticalLayoutGroup>();
+    rowsLayout->childControlWidth = true;
+    rowsLayout->childControlHeight = true;
+    rowsLayout->childForceExpandWidth = true;
+    rowsLayout->childForceExpandHeight = true;
+    for (const auto& r : rows) {
+        GameObject& row{W::Child(list, r.name)};
         GameObject& label{W::Child(row, "Label")};
         DevicesLook::Anchor(label, 0.0F, 0.0F, 0.3F, 1.0F);
         look.Label(label, r.key, 24, W::Ink);
@@ -307,7 +333,7 @@ StatisticsPanel& BuildStatisticsPage(GameObject& parent, GameObject& button, con
         W::AddImage(track, W::PanelLight, look.S(12.0F)).raycastTarget = false;
         GameObject& fill{W::Child(track, "Fill")};
         fill.GetComponent<RectTransform>()->StretchToParent();
-        engine::Image& bar{W::AddImage(fill, W::PaletteColor(r.color), look.S(12.0F))};
+        engine::Image& bar{W::AddImage(fill, r.color, look.S(12.0F))};
         bar.raycastTarget = false;
         bar.type = engine::Image::Type::Filled;
         bar.fillMethod = engine::Image::FillMethod::Horizontal;
