@@ -139,9 +139,6 @@ void SessionsScreenPage::ShowDetails() {
     if (engine::GameObject* d = details.get()) {
         d->SetActive(entry != nullptr);
     }
-    if (engine::GameObject* hint = detailsHint.get()) {
-        hint->SetActive(entry == nullptr && !entries_.empty());
-    }
     series_ = SessionSeries{};
     MarkSelectedCard();
     if (entry == nullptr) {

@@ -37,7 +37,6 @@ public:
     engine::WeakRef<engine::GameObject> listContent;
     engine::WeakRef<engine::GameObject> emptyState;
     engine::WeakRef<engine::GameObject> details;
-    engine::WeakRef<engine::GameObject> detailsHint;
     engine::WeakRef<engine::Text> detailTitle;
     engine::WeakRef<engine::Text> detailTimes;
     engine::WeakRef<engine::Text> detailDuration;
