@@ -177,7 +177,7 @@ runtime::Result<SessionFileContent> SessionFileReader::Parse(std::string_view te
         return runtime::Error{label + ": the file is empty"};
     }
     if (line.starts_with(format::kDateLabel)) {
-        SessionSummary summary;
+        SessionFileSummary summary;
         const std::pair<std::string_view, std::string*> texts[] = {
             {format::kDateLabel, &summary.date},
             {format::kTimeStartedLabel, &summary.timeStarted},

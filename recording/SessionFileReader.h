@@ -12,7 +12,7 @@
 #include "runtime/Result.h"
 
 // The summary block the recorder writes in front of a session's rows when the session ends.
-struct SessionSummary {
+struct SessionFileSummary {
     std::string date;
     std::string timeStarted;
     std::string timeEnded;
@@ -47,7 +47,7 @@ struct SessionRow {
 
 struct SessionFileContent {
     // None when the session was never saved (a crash ended it): the file is the header and its rows.
-    std::optional<SessionSummary> summary;
+    std::optional<SessionFileSummary> summary;
     // Filled when the reader is asked for rows.
     std::vector<SessionRow> rows;
     std::size_t rowCount{0};

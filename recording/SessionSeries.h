@@ -18,7 +18,7 @@ struct SessionSeries {
     std::vector<float> mentalWorkload;
     // Band 0 delta to 4 gamma.
     std::array<std::vector<float>, SessionFileFormat::kBands> bands;
-    std::optional<SessionSummary> summary;
+    std::optional<SessionFileSummary> summary;
 
     static SessionSeries FromContent(const SessionFileContent& content);
     static runtime::Result<SessionSeries> Read(const std::filesystem::path& sessionFile);

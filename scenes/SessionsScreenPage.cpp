@@ -147,7 +147,7 @@ void SessionsScreenPage::ShowDetails() {
     if (engine::Text* t = detailTitle.get()) {
         t->SetText(entry->stamp.DateText() + "   " + entry->stamp.TimeText());
     }
-    std::optional<SessionSummary> summary;
+    std::optional<SessionFileSummary> summary;
     if (entry->status != SessionListEntry::Status::Damaged) {
         if (auto read = SessionSeries::Read(entry->sessionFile)) {
             series_ = std::move(*read);
