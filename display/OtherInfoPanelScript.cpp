@@ -215,16 +215,21 @@ void OtherInfoPanelScript::UpdateOtherInfoPanel() {
         return;
     }
     const int state{manager->GetConnectionState()};
-    // The version and the identity are texts behind the manager's lock; they change only with the connection,
-    // so they are read again when it changes and twice a second besides.
+    // The version and the identity are texts behind the manager's lock that change only with the connection:
+    // they are read when it changes, and twice a second while one of them has not come yet.
     const double now{engine::Time::unscaledTimeAsDouble()};
-    if (state != lastState_ || now >= nextIdentityRead_) {
+    if (state != lastState_ || ((version_.empty() || identity_.empty()) && now >= nextIdentityRead_)) {
         lastState_ = state;
         nextIdentityRead_ = now + kIdentityRefreshSeconds;
         version_ = manager->GetConnectedKVVersion();
         isKV2 = IsSecondGeneration(version_);
         identity_ = isKV2 ? manager->GetConnectedKVAddress() : manager->GetConnectedKVMCUID();
         SetText(mcuidText, identity_);
+    }
+    // The numbers are shown at a pace a person reads (and the screen repaints) rather than at every frame.
+    const bool readingsDue{now >= nextReadings_};
+    if (readingsDue) {
+        nextReadings_ = now + readingsRefreshSeconds;
         direction_ = manager->GetDirection();
     }
 
@@ -261,7 +266,7 @@ void OtherInfoPanelScript::UpdateOtherInfoPanel() {
         validity->color = Palette(valid ? UIReference::Colors::Green : UIReference::Colors::Red);
     }
 
-    for (std::size_t d = 0; d < accelValue.size(); ++d) {
+    for (std::size_t d = 0; readingsDue && d < accelValue.size(); ++d) {
         scratch_.clear();
         runtime::AppendNumber(scratch_, manager->GetAccel(static_cast<int>(d)), kAccelPattern);
         SetText(accelValue[d], scratch_);
@@ -270,13 +275,15 @@ void OtherInfoPanelScript::UpdateOtherInfoPanel() {
     const bool upright{manager->GetAccel(1) >= 0.0F};
     if (isKV2) {
         SetShown(orientationParent, true);
-        for (std::size_t i = 0; i < orientationValue.size(); ++i) {
+        for (std::size_t i = 0; readingsDue && i < orientationValue.size(); ++i) {
             scratch_.clear();
             runtime::AppendNumber(scratch_, manager->GetAccel(static_cast<int>(i) + 3), kAccelPattern);
             SetText(orientationValue[i], scratch_);
         }
         SetShown(directionParent, true);
-        SetText(directionValue, direction_.empty() ? std::string{kNoDirection} : direction_);
+        if (readingsDue) {
+            SetText(directionValue, direction_.empty() ? std::string{kNoDirection} : direction_);
+        }
         SetShown(ppgChannel, true);
         SetShown(thresholdParent, false);
         MarkState ppg{MarkState::Idle};
@@ -309,6 +316,12 @@ void OtherInfoPanelScript::UpdateStrengthReadings() {
     if (manager == nullptr) {
         return;
     }
+    // At the pace of the other numbers (UpdateOtherInfoPanel runs first in the frame).
+    const double now{engine::Time::unscaledTimeAsDouble()};
+    if (now < nextStrengths_) {
+        return;
+    }
+    nextStrengths_ = now + readingsRefreshSeconds;
     for (int c = 0; c < kChannels; ++c) {
         const auto index{static_cast<std::size_t>(c)};
         scratch_.clear();

@@ -62,6 +62,8 @@ public:
     engine::Sprite goodMarkSprite;
     engine::Sprite badMarkSprite;
     engine::Sprite idleMarkSprite;
+    // Seconds between two writes of the numbers (0: every frame).
+    double readingsRefreshSeconds{kReadingsRefreshSeconds};
 
     // The contact marks by the manager's channel number, filled from `tmpChannelPositions` while connected.
     std::array<engine::WeakRef<engine::Image>, kChannels> channelStatus;
@@ -82,9 +84,12 @@ public:
     static void AppendReading(std::string& out, float v);
     // What a contact mark shows: "good", "bad", "connecting" or "idle", read from its colour.
     static const char* MarkName(const engine::Image& mark);
-    // The identity, the version and the direction are read again this often (and whenever the connection
-    // state changes).
+    // While the identity or the version has not come, they are read again this often (and whenever the
+    // connection state changes).
     static constexpr double kIdentityRefreshSeconds{0.5};
+    // The accelerometer, orientation, direction and strength numbers are written this often by default: a
+    // person reads them no faster, and each change repaints its text.
+    static constexpr double kReadingsRefreshSeconds{0.5};
 
 protected:
     void Awake() override;
@@ -112,6 +117,8 @@ private:
     std::array<MarkState, kChannels> shownMarks_{};
     MarkState shownPpg_{MarkState::Unknown};
     double nextIdentityRead_{0.0};
+    double nextReadings_{0.0};
+    double nextStrengths_{0.0};
     int lastState_{-1};
     int validState_{-1};
     int validLanguage_{-2};

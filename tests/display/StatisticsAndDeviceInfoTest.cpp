@@ -98,6 +98,8 @@ protected:
         info_->FSTText = &GuiFactory::CreateText(info, "FSTText", "");
         info_->GTText = &GuiFactory::CreateText(info, "GTText", "");
         info_->deltaFrequencyToggle = &GuiFactory::CreateToggle(info, "deltaFrequencyToggle", "");
+        // Every frame, so that the numbers can be held against the manager's.
+        info_->readingsRefreshSeconds = 0.0;
         info_->FSTSlider->SetValueWithoutNotify(0.375F);
         info_->GTSlider->SetValueWithoutNotify(0.125F);
     }
