@@ -2,11 +2,12 @@
 """Reads every file of a sessions folder the way an analyst would, with Python's csv module (and pandas when it is
 installed), and fails on anything a reader would trip over.
 
-    check-session-files.py SESSIONS_FOLDER [--expected BLOCKS.f32] [--allow-unfinished]
+    check-session-files.py SESSIONS_FOLDER [--expected BLOCKS.f32] [--allow-unfinished] [--allow-cut-row]
 
 Session files ("*_Session.csv"): 17 summary lines ("Date: ...", ..., "EEG Values:"), then the header and rows of
 24 fields; with --allow-unfinished a file may also start at the header (a crash left it without its summary).
-Raw EEG files ("*_RawEEG*.csv"): the header, then rows of 1001 fields. Every file ends with a line break.
+Raw EEG files ("*_RawEEG*.csv"): the header, then rows of 1001 fields. Every file ends with a line break; with
+--allow-cut-row a last row cut short (by a kill while it was written) is counted and left out instead.
 The Time fields of a file's rows never go back, and a session's raw rows are its session rows, or all but the
 last. With --expected, the folder holds one session whose blocks must equal the records of the file: per block
 1024 little-endian float32 values (the recorder's duration, the 23 session values, the 1000 raw values); session
@@ -17,6 +18,7 @@ Prints one line of counts as JSON and exits 0 when every file reads; else prints
 
 import csv
 import glob
+import io
 import json
 import os
 import re
@@ -49,10 +51,12 @@ def as_float32(text):
 
 
 class Checker:
-    def __init__(self, allow_unfinished):
+    def __init__(self, allow_unfinished, allow_cut):
         self.allow_unfinished = allow_unfinished
+        self.allow_cut = allow_cut
         self.faults = []
-        self.counts = {"sessions": 0, "unfinished": 0, "rawFiles": 0, "sessionRows": 0, "rawRows": 0}
+        self.text = ""
+        self.counts = {"sessions": 0, "unfinished": 0, "rawFiles": 0, "sessionRows": 0, "rawRows": 0, "cutRows": 0}
 
     def fault(self, path, text):
         self.faults.append("%s: %s" % (os.path.basename(path), text))
@@ -62,7 +66,12 @@ class Checker:
         with open(path, newline="", encoding="utf-8") as f:
             text = f.read()
         if text and not text.endswith("\n"):
-            self.fault(path, "the last line has no line break")
+            if self.allow_cut:
+                self.counts["cutRows"] += 1
+                text = text[:text.rfind("\n") + 1]
+            else:
+                self.fault(path, "the last line has no line break")
+        self.text = text
         lines = text.split("\n")
         if len(lines) <= skip or lines[skip] != header:
             self.fault(path, "no header at line %d" % (skip + 1))
@@ -105,7 +114,7 @@ class Checker:
         self.counts["sessionRows"] += len(rows)
         try:
             import pandas
-            frame = pandas.read_csv(path, skiprows=skip)
+            frame = pandas.read_csv(io.StringIO(self.text), skiprows=skip)
             if frame.shape != (len(rows), 24):
                 self.fault(path, "pandas reads %s" % (frame.shape,))
         except ImportError:
@@ -133,7 +142,7 @@ def main():
     if "--expected" in args:
         expected = args[args.index("--expected") + 1]
     folder = args[0]
-    checker = Checker(allow)
+    checker = Checker(allow, "--allow-cut-row" in args)
     sessions = sorted(glob.glob(os.path.join(folder, "*_Session.csv")))
     for path in sessions:
         stamp = os.path.basename(path)[:-len("_Session.csv")]

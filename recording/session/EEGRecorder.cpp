@@ -26,6 +26,9 @@ runtime::DateTime EEGRecorder::LocalNow() {
     return runtime::DateTime::FromTimePoint(engine::Time::UtcNow(), engine::Time::UtcOffsetMinutes());
 }
 
+// The driver finds the recorder as soon as its scene exists.
+void EEGRecorder::Awake() { RecorderAutomation::Install(); }
+
 void EEGRecorder::Start() { EnsureStarted(); }
 
 void EEGRecorder::EnsureStarted() {
@@ -41,10 +44,11 @@ void EEGRecorder::EnsureStarted() {
     } else {
         engine::Log::Warning("The session recorder found no headband manager: nothing is recorded");
     }
-    // A session that a crash left without its summary is finished before anything new is recorded.
+    // A session that a crash left without its summary is finished before anything new is recorded; like a save,
+    // that may take the folder past the sessions it keeps.
     std::error_code error;
-    if (std::filesystem::is_directory(path_, error)) {
-        SessionFolder::RecoverUnfinishedSessions(path_);
+    if (std::filesystem::is_directory(path_, error) && SessionFolder::RecoverUnfinishedSessions(path_) > 0) {
+        Prune();
     }
 }
 

@@ -80,6 +80,7 @@ public:
     float SaveProgress() const;
 
 protected:
+    void Awake() override;
     void Start() override;
     void FixedUpdate() override;
     void OnDisable() override;

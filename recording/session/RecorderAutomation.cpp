@@ -23,7 +23,7 @@ void DescribeRecorder(engine::GameObject& object, nlohmann::json& state) {
     state["isRecordingRawEEG"] = recorder->isRecordingRawEEG();
     state["raweegSplitCount"] = recorder->raweegSplitCount();
     state["raweegRecordedDataCount"] = recorder->raweegRecordedDataCount();
-    state["path"] = recorder->path();
+    state["sessionsFolder"] = recorder->path();
 }
 
 }  // namespace

@@ -232,14 +232,21 @@ TEST_F(EEGRecorderTest, The21stSessionDeletesTheOldestWithItsRawFiles) {
     EXPECT_EQ(SessionFolder::SessionFilesByCreation(Sessions().string()).size(), 20U);
 }
 
-TEST_F(EEGRecorderTest, ASessionLeftWithoutItsSummaryIsFinishedAtTheFirstFrame) {
+TEST_F(EEGRecorderTest, ASessionLeftWithoutItsSummaryIsFinishedAtTheFirstFrameAndCountsAsSaved) {
     fs::create_directories(Sessions());
+    for (int n = 0; n < 20; ++n) {
+        const std::string stamp{"20250301T0900" + std::string(n < 10 ? "0" : "") + std::to_string(n)};
+        sessiontest::WriteText(Sessions() / (stamp + "_Session.csv"), "Date: 2025-03-01\n");
+    }
     const fs::path left{Sessions() / "20250313T200000_Session.csv"};
     sessiontest::WriteText(left, std::string{SessionFormat::kSessionHeader} + "\n");
     StartWorld(false);
     AddRecorder();
     EXPECT_TRUE(Read(left.string()).starts_with("Date: 2025-03-13\nTime Started: 20:00:00.0\n"));
     EXPECT_TRUE(log().Has(SessionFolder::RecoveredLog(left.string())));
+    // The recovered session makes 21: the oldest goes, as after a save.
+    EXPECT_EQ(SessionFolder::SessionFilesByCreation(Sessions().string()).size(), 20U);
+    EXPECT_FALSE(fs::exists(Sessions() / "20250301T090000_Session.csv"));
 }
 
 TEST_F(EEGRecorderTest, AFailedWriteEndsTheRecordingWithAPopUpAndKeepsEveryWholeRow) {
