@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "engine/automation/CommandStep.h"
 #include "engine/core/Application.h"
@@ -24,7 +25,6 @@ HostWindow::HostWindow(HostCore& core, bool automation)
     setTitle(QStringLiteral("Kelvara"));
     backingStore_ = std::make_unique<QBackingStore>(this);
     timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
     QObject::connect(this, &QWindow::windowStateChanged, this,
                      [this](Qt::WindowState state) { core_.lifecycle().SetPaused(state == Qt::WindowMinimized); });
@@ -90,7 +90,7 @@ void HostWindow::Begin() {
     nextFrameAt_ = core_.engine().clock().Now();
     begunAt_ = nextFrameAt_;
     framesBegun_ = true;
-    timer_.start(0);
+    QTimer::singleShot(0, this, [this] { Tick(); });
 }
 
 void HostWindow::ShowWhenDrawn() {
@@ -125,6 +125,12 @@ void HostWindow::Tick() {
             core_.lifecycle().Quit();
         }
     }
+    // The timer ticks a little more often than frames are due; a tick more than half a tick before the next
+    // frame leaves it to the next tick, so frames come at the target rate on average.
+    const double halfTick{timer_.isActive() ? static_cast<double>(timer_.interval()) / 2000.0 : 0.0};
+    if (core_.engine().clock().Now() + halfTick < nextFrameAt_ && !core_.QuitRequested()) {
+        return;
+    }
     // A minimised app is paused: its frames stop, the driver's waits too.
     if (!core_.lifecycle().IsPaused()) {
         core_.RunFrame();
@@ -150,8 +156,12 @@ void HostWindow::ScheduleNextFrame() {
     if (nextFrameAt_ < now - 4.0 * step) {
         nextFrameAt_ = now;
     }
-    const double waitMs{std::max(0.0, (nextFrameAt_ - now) * 1000.0)};
-    timer_.start(static_cast<int>(std::floor(waitMs)));
+    // One repeating timer of whole milliseconds just under a frame: Qt registers a timer anew (and allocates)
+    // each time one is started, so it is started again only when the target rate changes.
+    const int tickMs{std::max(1, static_cast<int>(std::floor(step * 1000.0)))};
+    if (!timer_.isActive() || timer_.interval() != tickMs) {
+        timer_.start(tickMs);
+    }
 }
 
 CanvasPlacement HostWindow::Placement() const {
@@ -168,6 +178,25 @@ engine::Vector2 HostWindow::ToDevice(const QPointF& windowPoint) const {
 }
 
 void HostWindow::PaintWholeNext() { core_.InvalidatePaintedFrame(); }
+
+void HostWindow::CopyToBackBuffer(QImage& backBuffer, std::span<const QRect> rects) const {
+    // Both images hold 32-bit pixels, and every pixel of the picture is opaque, so a pixel reads the same in
+    // the back buffer's format (with or without alpha).
+    const auto stride{static_cast<std::ptrdiff_t>(backBuffer.bytesPerLine())};
+    const auto canvasStride{static_cast<std::ptrdiff_t>(canvas_.bytesPerLine())};
+    uchar* to{backBuffer.bits()};
+    const uchar* from{canvas_.constBits()};
+    for (const QRect& rect : rects) {
+        const QRect r{rect & backBuffer.rect()};
+        if (r.isEmpty()) {
+            continue;
+        }
+        const auto rowBytes{static_cast<std::size_t>(r.width()) * 4U};
+        for (int y{r.top()}; y <= r.bottom(); ++y) {
+            std::memcpy(to + y * stride + r.left() * 4, from + y * canvasStride + r.left() * 4, rowBytes);
+        }
+    }
+}
 
 void HostWindow::PaintChanges() {
     // Before the first frame there is nothing of the app's to show.
@@ -189,9 +218,8 @@ void HostWindow::PaintChanges() {
         core_.MarkFramePainted();
         return;
     }
-    QRegion region;
-    region.setRects(presentRects_.data(), static_cast<int>(count));
-    backingStore_->beginPaint(region);
+    presentRegion_.setRects(presentRects_.data(), static_cast<int>(count));
+    backingStore_->beginPaint(presentRegion_);
     QPaintDevice* device{backingStore_->paintDevice()};
     auto* image = dynamic_cast<QImage*>(device);
     // Paint in the back buffer's own pixels, so the rasterisers and QPainter
@@ -201,9 +229,21 @@ void HostWindow::PaintChanges() {
         image->setDevicePixelRatio(1.0);
     }
     const QRect target{QPoint{0, 0}, image != nullptr ? image->size() : windowArea.size()};
-    if (image != nullptr && imageRatio == 1.0) {
-        // The back buffer stays the same image until the window is resized, so its painter is kept open.
-        render_.PaintDamage(render_.KeptPainter(*image), image, frame, placement, damage, target);
+    if (image != nullptr && imageRatio == 1.0 && image->depth() == 32) {
+        if (canvas_.size() != image->size()) {
+            // A new picture (the first paint, or after a resize) holds nothing yet, so it is painted whole.
+            render_.EndKeptPainter();
+            canvas_ = QImage{image->size(), QImage::Format_ARGB32_Premultiplied};
+            if (!damage.IsFull()) {
+                backingStore_->endPaint();
+                PaintWholeNext();
+                PaintChanges();
+                return;
+            }
+        }
+        // The picture stays the same image until the window is resized, so its painter is kept open.
+        render_.PaintDamage(render_.KeptPainter(canvas_), &canvas_, frame, placement, damage, target);
+        CopyToBackBuffer(*image, std::span<const QRect>{presentRects_.data(), count});
     } else {
         QPainter painter{device};
         render_.PaintDamage(painter, image, frame, placement, damage, target);
@@ -212,7 +252,7 @@ void HostWindow::PaintChanges() {
         image->setDevicePixelRatio(imageRatio);
     }
     backingStore_->endPaint();
-    backingStore_->flush(region);
+    backingStore_->flush(presentRegion_);
     core_.MarkFramePainted();
     if (firstPresentMonotonic_ < 0.0) {
         // The one reading of the system's clock here: a figure for whoever launched the program.

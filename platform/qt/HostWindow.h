@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QBackingStore>
+#include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QTimer>
 #include <QWindow>
 #include <array>
 #include <memory>
+#include <span>
 
 #include "platform/common/HostCore.h"
 #include "platform/common/StdinLineReader.h"
@@ -68,6 +71,8 @@ private:
     void PaintChanges();
     // The next paint is whole (a new, resized or exposed back buffer).
     void PaintWholeNext();
+    // Copies the rectangles of the window's picture into the back buffer.
+    void CopyToBackBuffer(QImage& backBuffer, std::span<const QRect> rects) const;
     void ShowWhenDrawn();
     engine::Vector2 ToDevice(const QPointF& windowPoint) const;
     CanvasPlacement Placement() const;
@@ -85,6 +90,11 @@ private:
     // Seconds of the monotonic clock when the first frame was presented; negative before.
     double firstPresentMonotonic_{-1.0};
     std::array<QRect, engine::DamageRegion::MaxRects + 1> presentRects_{};
+    // The rectangles presented, kept so that setting them reuses the region's storage.
+    QRegion presentRegion_;
+    // The window's picture, painted with a painter kept open on it; the changed rectangles are copied into the
+    // back buffer. The back buffer must have no open painter when its paint ends.
+    QImage canvas_;
     std::unique_ptr<StdinLineReader> reader_;
     // Window systems without a window manager never activate a window; the
     // app keeps its focus until the window has been active once and lost it.
