@@ -175,6 +175,7 @@ TEST_F(DashboardPanelTest, LosingTheBandOrBluetoothEndsTheLiveFeed) {
         const char* name;
         const char* log;
     } cases[]{{"connection lost", DashboardPanel::kBrokenListenerLog},
+              {"connection failed", DashboardPanel::kFailedListenerLog},
               {"Bluetooth off", DashboardPanel::kBluetoothListenerLog}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,8 +190,12 @@ TEST_F(DashboardPanelTest, LosingTheBandOrBluetoothEndsTheLiveFeed) {
         Connect(kSecondGeneration);
         Open(dashboard);
         ASSERT_TRUE(dashboard.LiveFeedIsOn());
-        if (std::string{c.name} == "connection lost") {
+        const std::string name{c.name};
+        if (name == "connection lost") {
             ASSERT_TRUE(world().DropConnection(kSecondGeneration));
+        } else if (name == "connection failed") {
+            // A failure is reported for a connection being made; the manager raises it on the main thread.
+            HBX_Manager::instance()->connectionFailedCallback.Invoke();
         } else {
             ASSERT_TRUE(world().SetBluetoothEnabled(false));
         }
