@@ -33,6 +33,21 @@ inline void RecordRawEEG(const std::filesystem::path& dataDir) {
 
 inline nlohmann::json Recorder(DevicesApp& app) { return app.State(kRecorder); }
 
+// The English text of one of the recorder's pop-ups, read from its table.
+inline std::string RecorderEnglish(const std::string& key) {
+    std::ifstream in{testsupport::AssetsDir() / "text" / "RecorderPopupText" / "EN.csv"};
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(key + ",")) {
+            std::string text{line.substr(key.size() + 1)};
+            if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+                text = text.substr(1, text.size() - 2);
+            }
+            return text;
+        }
+    }
+    return key;
+}
+
 // The devices page, the band paired (or, when it is saved already, reconnected), then its dashboard: recording.
 inline void OpenDashboard(DevicesApp& app, bool pair = true) {
     app.OpenDevicesPage();
