@@ -196,22 +196,77 @@ void useEEG::EEG_StopReceiving() {
 
 // --- Data handlers ---------------------------------------------------------------
 
+// On a plugin thread each handler copies its values into a packet in a kept buffer and queues a record that holds
+// only this controller; the packets are taken oldest first on the main thread, in the order they came. Once the
+// buffers have grown, neither side allocates.
+void useEEG::Post(Kind kind, std::span<const float> values, int rows, int columns) {
+    thread_local std::vector<float> packet;
+    packet.clear();
+    packet.push_back(static_cast<float>(kind));
+    packet.push_back(static_cast<float>(rows));
+    packet.push_back(static_cast<float>(columns));
+    packet.insert(packet.end(), values.begin(), values.end());
+    packets.Post(packet);
+    QueueInvoke(CallbackEvent::Of([this] { TakePacket(); }));
+}
+
+void useEEG::TakePacket() {
+    auto packet = packets.TakeOldest();
+    if (!packet) {
+        return;
+    }
+    const std::span<const float> all{*packet};
+    const std::span<const float> values{all.subspan(3)};
+    const auto rows = static_cast<int>(all[1]);
+    const auto columns = static_cast<int>(all[2]);
+    switch (static_cast<Kind>(static_cast<int>(all[0]))) {
+        case Kind::Attention:
+            MentalState(1, values[0], attentionText, "Attention: ", graphTypes::ATTENTION);
+            break;
+        case Kind::Relaxation:
+            MentalState(0, values[0], relaxationText, "Relaxation: ", graphTypes::RELAXATION);
+            break;
+        case Kind::MentalWorkload:
+            MentalState(2, values[0], mentalWLText, "Mental Workload: ", graphTypes::MENTALWORKLOAD);
+            break;
+        case Kind::Accelerometer:
+            ShowAccelerometer(values);
+            break;
+        case Kind::ChannelStatus:
+            ShowChannelStatus(values);
+            break;
+        case Kind::Bands:
+            StoreBands(rows, columns, values);
+            break;
+        case Kind::Raw:
+            StoreRawBlock(values);
+            break;
+        case Kind::GoodConnection:
+            LogGoodConnection(values[0] != 0.0F);
+            break;
+    }
+    packets.Recycle(std::move(*packet));
+}
+
 void useEEG::grabAttention(float a) {
-    if (DeferToMainThread<&useEEG::grabAttention>(a)) {
+    if (SeparateThread()) {
+        Post(Kind::Attention, std::span<const float>{&a, 1});
         return;
     }
     MentalState(1, a, attentionText, "Attention: ", graphTypes::ATTENTION);
 }
 
 void useEEG::grabRelaxation(float r) {
-    if (DeferToMainThread<&useEEG::grabRelaxation>(r)) {
+    if (SeparateThread()) {
+        Post(Kind::Relaxation, std::span<const float>{&r, 1});
         return;
     }
     MentalState(0, r, relaxationText, "Relaxation: ", graphTypes::RELAXATION);
 }
 
 void useEEG::grabMentalWorkload(float m) {
-    if (DeferToMainThread<&useEEG::grabMentalWorkload>(m)) {
+    if (SeparateThread()) {
+        Post(Kind::MentalWorkload, std::span<const float>{&m, 1});
         return;
     }
     MentalState(2, m, mentalWLText, "Mental Workload: ", graphTypes::MENTALWORKLOAD);
@@ -223,53 +278,72 @@ void useEEG::MentalState(int index, float value, const engine::WeakRef<engine::T
         ReportOnce(BadInput::MentalValue, "useEEG: a mental-state value that is not a number was left out");
         return;
     }
-    SetText(label, caption + runtime::ToString(value));
+    SetLine(label, caption, value);
     mentalStateData[static_cast<std::size_t>(index)] = value;
     Hook(hook);
 }
 
 void useEEG::grabAccelerometer(std::span<const float> acc) {
+    if (SeparateThread()) {
+        Post(Kind::Accelerometer, acc);
+        return;
+    }
+    ShowAccelerometer(acc);
+}
+
+void useEEG::ShowAccelerometer(std::span<const float> acc) {
     if (acc.size() < 3) {
         ReportOnce(BadInput::Accelerometer, "useEEG: an accelerometer reading with fewer than three values");
         return;
     }
-    if (DeferToMainThread<&useEEG::ShowAccelerometer>(acc[0], acc[1], acc[2])) {
-        return;
-    }
-    ShowAccelerometer(acc[0], acc[1], acc[2]);
-}
-
-void useEEG::ShowAccelerometer(float x, float y, float z) {
-    SetText(accelerometerX, "Accelerometer X: " + runtime::ToString(x));
-    SetText(accelerometerY, "Accelerometer Y: " + runtime::ToString(y));
-    SetText(accelerometerZ, "Accelerometer Z: " + runtime::ToString(z));
+    SetLine(accelerometerX, "Accelerometer X: ", acc[0]);
+    SetLine(accelerometerY, "Accelerometer Y: ", acc[1]);
+    SetLine(accelerometerZ, "Accelerometer Z: ", acc[2]);
 }
 
 void useEEG::grabChannelStatus(const std::vector<bool>& s) {
-    if (DeferToMainThread<&useEEG::grabChannelStatus>(s)) {
+    // As numbers, so that a packet carries them; 1 is a channel in contact.
+    thread_local std::vector<float> states;
+    states.assign(s.begin(), s.end());
+    if (SeparateThread()) {
+        Post(Kind::ChannelStatus, states);
         return;
     }
+    ShowChannelStatus(states);
+}
+
+void useEEG::ShowChannelStatus(std::span<const float> s) {
     if (s.size() < kChannels) {
         ReportOnce(BadInput::ChannelStatus, "useEEG: a channel status with fewer than four channels");
         return;
     }
-    SetText(channel1, "Channel 1: " + runtime::ToString(static_cast<bool>(s[0])));
-    SetText(channel2, "Channel 2: " + runtime::ToString(static_cast<bool>(s[1])));
-    SetText(channel3, "Channel 3: " + runtime::ToString(static_cast<bool>(s[2])));
-    SetText(channel4, "Channel 4: " + runtime::ToString(static_cast<bool>(s[3])));
+    const auto text = [](float state) { return state != 0.0F ? "True" : "False"; };
+    SetLine(channel1, "Channel 1: ", text(s[0]));
+    SetLine(channel2, "Channel 2: ", text(s[1]));
+    SetLine(channel3, "Channel 3: ", text(s[2]));
+    SetLine(channel4, "Channel 4: ", text(s[3]));
 }
 
 void useEEG::grabABDT(const HBX_SDK_ANDROID::Float2DArray& m) {
-    if (DeferToMainThread<&useEEG::grabABDT>(m)) {
+    if (SeparateThread()) {
+        Post(Kind::Bands, m.values(), m.GetLength(0), m.GetLength(1));
         return;
     }
-    if (m.GetLength(0) < kChannels || m.GetLength(1) < NUM_FREQTYPES) {
+    StoreBands(m.GetLength(0), m.GetLength(1), m.values());
+}
+
+void useEEG::StoreBands(int rows, int columns, std::span<const float> values) {
+    if (rows < kChannels || columns < NUM_FREQTYPES ||
+        values.size() < static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns)) {
         ReportOnce(BadInput::BandShape, "useEEG: a band matrix smaller than 4 x 5 was left out");
         return;
     }
+    const auto at = [&](int i, int j) {
+        return values[static_cast<std::size_t>(i) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(j)];
+    };
     for (int i = 0; i < kChannels; ++i) {
         for (int j = 0; j < NUM_FREQTYPES; ++j) {
-            if (!std::isfinite(m(i, j))) {
+            if (!std::isfinite(at(i, j))) {
                 ReportOnce(BadInput::BandValue, "useEEG: a band matrix with a value that is not a number was left out");
                 return;
             }
@@ -278,32 +352,21 @@ void useEEG::grabABDT(const HBX_SDK_ANDROID::Float2DArray& m) {
     // Only the first four rows and five columns: a wider matrix keeps its other values to itself.
     for (int i = 0; i < kChannels; ++i) {
         for (int j = 0; j < NUM_FREQTYPES; ++j) {
-            ABDTData[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = m(i, j);
+            ABDTData[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = at(i, j);
         }
     }
     for (int k = 0; k < NUM_FREQTYPES; ++k) {
-        ABDTDataGraph[static_cast<std::size_t>(k)] = m(2, k);
+        ABDTDataGraph[static_cast<std::size_t>(k)] = at(2, k);
     }
     Hook(graphTypes::ABDT);
 }
 
 void useEEG::grabRawData(std::span<const float> r) {
     if (SeparateThread()) {
-        // One copy into a kept buffer; the record holds only this controller, so queueing does not allocate.
-        rawBlocks.Post(r);
-        QueueInvoke(CallbackEvent::Of([this] { TakeRawBlock(); }));
+        Post(Kind::Raw, r);
         return;
     }
     StoreRawBlock(r);
-}
-
-void useEEG::TakeRawBlock() {
-    auto block = rawBlocks.TakeOldest();
-    if (!block) {
-        return;
-    }
-    StoreRawBlock(*block);
-    rawBlocks.Recycle(std::move(*block));
 }
 
 void useEEG::StoreRawBlock(std::span<const float> block) {
@@ -320,10 +383,16 @@ void useEEG::StoreRawBlock(std::span<const float> block) {
 }
 
 void useEEG::grabGoodConnection(bool g) {
-    if (DeferToMainThread<&useEEG::grabGoodConnection>(g)) {
+    if (SeparateThread()) {
+        const float value{g ? 1.0F : 0.0F};
+        Post(Kind::GoodConnection, std::span<const float>{&value, 1});
         return;
     }
-    engine::Log::Info("Good connection is " + runtime::ToString(g));
+    LogGoodConnection(g);
+}
+
+void useEEG::LogGoodConnection(bool g) {
+    engine::Log::Info(g ? "Good connection is True" : "Good connection is False");
 }
 
 void useEEG::Hook(graphTypes type) {
@@ -342,9 +411,21 @@ bool useEEG::ReportOnce(BadInput kind, const char* line) {
     return true;
 }
 
-void useEEG::SetText(const engine::WeakRef<engine::Text>& label, std::string text) {
-    if (engine::Text* t = label.get()) {
-        t->SetText(std::move(text));
+// A label that does not show is left as it is: every value comes again within a second, and a text that changes
+// is a text that allocates.
+void useEEG::SetLine(const engine::WeakRef<engine::Text>& label, const char* caption, float value) {
+    engine::Text* text{label.get()};
+    if (text == nullptr || !text->gameObject().activeInHierarchy()) {
+        return;
+    }
+    std::string line{caption};
+    runtime::AppendNumber(line, value);
+    text->SetText(std::move(line));
+}
+
+void useEEG::SetLine(const engine::WeakRef<engine::Text>& label, const char* caption, const char* value) {
+    if (engine::Text* text = label.get(); text != nullptr && text->gameObject().activeInHierarchy()) {
+        text->SetText(std::string{caption} + value);
     }
 }
 

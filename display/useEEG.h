@@ -32,9 +32,10 @@
 // again it takes them back.
 //
 // Threads: the link calls the handlers on the plugin's threads. Each handler carries itself to the main thread
-// through this component's callback queue before it touches a text or a buffer; a raw block is copied once into a
-// kept buffer on the way. The buffers are main thread only. Handlers handed to the link are gated, so a slot that
-// still holds one after the controller is gone calls nothing.
+// through this component's callback queue before it touches a text or a buffer: its values are copied once into a
+// packet in a kept buffer, so the data path does not allocate once warm (the text lines do, as any text does). The
+// buffers are main thread only. Handlers handed to the link are gated, so a slot that still holds one after the
+// controller is gone calls nothing.
 class useEEG final : public CallbackReceiver {
 public:
     static constexpr int NUM_FREQTYPES{5};
@@ -152,17 +153,25 @@ private:
     StatusHandler StatusListener();
     void ListenForConnection();
     void OnLinkStatus(const std::string& status);
+    // What a packet from a plugin thread carries: its kind, the matrix's rows and columns (bands only), the values.
+    enum class Kind { Attention, Relaxation, MentalWorkload, Accelerometer, ChannelStatus, Bands, Raw, GoodConnection };
+    void Post(Kind kind, std::span<const float> values, int rows = 0, int columns = 0);
+    void TakePacket();
     void MentalState(int index, float value, const engine::WeakRef<engine::Text>& label, const char* caption,
                      graphTypes hook);
-    void ShowAccelerometer(float x, float y, float z);
-    void TakeRawBlock();
+    void ShowAccelerometer(std::span<const float> acc);
+    void ShowChannelStatus(std::span<const float> states);
+    void StoreBands(int rows, int columns, std::span<const float> values);
     void StoreRawBlock(std::span<const float> block);
     void Hook(graphTypes type);
     bool ReportOnce(BadInput kind, const char* line);
-    static void SetText(const engine::WeakRef<engine::Text>& label, std::string text);
+    static void LogGoodConnection(bool g);
+    // A text line: the caption and the value's default text, into a label that shows.
+    static void SetLine(const engine::WeakRef<engine::Text>& label, const char* caption, float value);
+    static void SetLine(const engine::WeakRef<engine::Text>& label, const char* caption, const char* value);
 
     HandlerGate gate;
-    BlockMailbox<float> rawBlocks;
+    BlockMailbox<float> packets;
     std::bitset<8> reported_;
     bool firstFrameDone_{false};
     bool handedBack_{true};
