@@ -312,6 +312,7 @@ TEST_F(EEGRecorderTest, TheDashboardShowsTheElapsedTimeAndTheTimeLimitEndsTheSes
     d.Init();
     d.ToggleEEG(true);
     ASSERT_TRUE(r.GetRecording());
+    const std::string session{SessionFile()};
     const double start{engine::Time::timeAsDouble()};
     AdvanceSeconds(65.3);
     EXPECT_EQ(d.elapsedTimeUI->text(), "00 : 01 : 05");
@@ -327,6 +328,13 @@ TEST_F(EEGRecorderTest, TheDashboardShowsTheElapsedTimeAndTheTimeLimitEndsTheSes
     EXPECT_GE(endedAt - start, 3600.0);
     EXPECT_LT(endedAt - start, 3600.0 + 0.25 + 1e-6);
     EXPECT_EQ(DialogText(), "The session limit of 60 minutes has been reached. Your session has been saved.");
+    // The statistics page was never shown, so its check time was never set: the summary keeps both times as
+    // they are, the start from the dashboard's reset and the zero check time.
+    AdvanceSeconds(1.5);
+    const std::vector<std::string> summary{Lines(Read(session))};
+    ASSERT_GE(summary.size(), SessionFormat::kSummaryLines);
+    EXPECT_EQ(summary[1], "Time Started: " + d.statisticsPanel->TimeStart().ToString("HH:mm:ss.f"));
+    EXPECT_EQ(summary[2], "Time Ended: 00:00:00.0");
 }
 
 }  // namespace
