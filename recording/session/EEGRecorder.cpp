@@ -88,6 +88,7 @@ void EEGRecorder::StartRecording(bool includeRawEEG) {
         return;
     }
     Recording = true;
+    filesBegun_ = true;
 }
 
 void EEGRecorder::RecordData() {
@@ -189,6 +190,12 @@ void EEGRecorder::EndRecording(bool oneFrame) {
         return;
     }
     Recording = false;
+    if (!filesBegun_) {
+        // Recording was set without a session being started: there is no file of this recording to save.
+        OnRecordSaveFinished.Invoke();
+        return;
+    }
+    filesBegun_ = false;
     // The values of the session it ends, before the dashboard resets its panels for the next one.
     SessionSummary summary{TakeSummary(oneFrame)};
     const std::string file{recording_.currentFileHandled()};

@@ -103,6 +103,8 @@ private:
     static runtime::DateTime LocalNow();
 
     bool Recording{false};
+    // StartRecording opened this recording's files (Recording alone can also be set from outside).
+    bool filesBegun_{false};
     std::string path_;
     double startTime_{0.0};
     float duration_{0.0F};

@@ -134,6 +134,14 @@ TEST_F(EEGRecorderTest, AForcedEndWritesTheWholeFileWithinTheCallInTheLongForms)
     EXPECT_EQ(summary[5].size(), std::string{"Duration: 00:00:03.000"}.size()) << summary[5];
     EXPECT_TRUE(Read(session).ends_with(recorded));
     EXPECT_EQ(Files(), std::vector<std::string>{fs::path{session}.filename().string()});
+
+    // Recording set from outside, with no session started, has no file to save: the last one stays as it is.
+    const std::string saved{Read(session)};
+    r.SetRecording(true);
+    r.EndRecording(true);
+    EXPECT_FALSE(r.GetRecording());
+    EXPECT_EQ(Read(session), saved);
+    EXPECT_EQ(savesFinished, 2);
 }
 
 TEST_F(EEGRecorderTest, BlocksDuringTheFitCheckAreNeitherWrittenNorCounted) {
