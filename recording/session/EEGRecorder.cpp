@@ -74,6 +74,9 @@ void EEGRecorder::StartRecording(bool includeRawEEG) {
     startTime_ = Now();
     duration_ = 0.0F;
     firstData_ = true;
+    // A session without blocks shows no first or last data of the one before.
+    datetimeOfFirstData_ = {};
+    datetimeOfLastData_ = {};
     failureShown_ = false;
     // A session never replaces one that ended in the same second (its save may still be running).
     runtime::DateTime start{LocalNow()};
