@@ -1,9 +1,5 @@
 #include "connection/QRScanner.h"
 
-// The decoder's text comes as UTF-8 only with this set before its headers.
-#ifndef ZX_USE_UTF8
-#define ZX_USE_UTF8
-#endif
 #include <ZXing/BarcodeFormat.h>
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ImageView.h>

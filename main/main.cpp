@@ -19,6 +19,7 @@
 #include "platform/common/HostOptions.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/qt/HostWindow.h"
+#include "platform/qt/QtCamera.h"
 #include "platform/qt/QtRenderServices.h"
 #include "platform/qt/QtUrlOpener.h"
 #include "runtime/Strings.h"
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
     platform::HostCore::Setup setup;
     setup.options = options;
     setup.makeGraphics = platform::QtRenderServices::Make;
+    setup.realCamera = platform::QtCamera::OpenFirst;
     setup.installExtensions = DesktopPlugins::Install;
     setup.registerScenes = [] { RegisterAllScenes(); };
     setup.defaultScene = SceneRegistry::StartScene();
