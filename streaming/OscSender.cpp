@@ -1,11 +1,15 @@
 #include "streaming/OscSender.h"
 
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "engine/core/Log.h"
 #include "streaming/OscEncoder.h"
+#include "streaming/OscMessageQueue.h"
 #include "streaming/OscSocket.h"
 
 namespace streaming {
@@ -61,43 +65,81 @@ std::string_view OscStatusName(OscStatus status) {
     return "off";
 }
 
+class OscSender::Core {
+public:
+    explicit Core(Options options) : options_{options}, queue_{options.queueCapacity} {}
+
+    void Run();
+    void SetStatus(OscStatus status, std::string detail = {});
+
+    struct Target {
+        bool on{false};
+        std::string host;
+        int port{0};
+    };
+
+    Options options_;
+    OscMessageQueue queue_;
+    mutable std::mutex mutex_;
+    Target target_;
+    std::string detail_;
+    std::atomic<std::uint64_t> targetGeneration_{0};
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> busy_{false};
+    std::atomic<OscStatus> status_{OscStatus::Off};
+    std::atomic<std::uint64_t> sent_{0};
+    std::atomic<std::uint64_t> sendDropped_{0};
+    std::atomic<std::uint64_t> refused_{0};
+};
+
 OscSender::OscSender() : OscSender(Options{}) {}
 
-OscSender::OscSender(Options options) : options_{options}, queue_{options.queueCapacity} {
-    thread_ = std::thread{[this] { Run(); }};
+OscSender::OscSender(Options options) : core_{std::make_shared<Core>(options)} {
+    std::thread{[core = core_] { core->Run(); }}.detach();
 }
 
 OscSender::~OscSender() {
-    stopping_.store(true);
-    queue_.Wake();
-    thread_.join();
+    core_->stopping_.store(true);
+    core_->queue_.Wake();
 }
 
 void OscSender::Start(const std::string& host, int port) {
     {
-        const std::lock_guard lock{mutex_};
-        target_ = Target{true, host, port};
+        const std::lock_guard lock{core_->mutex_};
+        core_->target_ = Core::Target{true, host, port};
     }
-    ++targetGeneration_;
-    queue_.Wake();
+    ++core_->targetGeneration_;
+    core_->queue_.Wake();
 }
 
 void OscSender::Stop() {
     {
-        const std::lock_guard lock{mutex_};
-        target_ = Target{};
+        const std::lock_guard lock{core_->mutex_};
+        core_->target_ = Core::Target{};
     }
-    ++targetGeneration_;
-    queue_.Clear();
-    queue_.Wake();
+    ++core_->targetGeneration_;
+    core_->queue_.Clear();
+    core_->queue_.Wake();
 }
+
+void OscSender::Send(const OscMessage& message) { core_->queue_.Push(message); }
+
+OscStatus OscSender::status() const { return core_->status_.load(); }
 
 std::string OscSender::statusDetail() const {
-    const std::lock_guard lock{mutex_};
-    return detail_;
+    const std::lock_guard lock{core_->mutex_};
+    return core_->detail_;
 }
 
-void OscSender::SetStatus(OscStatus status, std::string detail) {
+std::uint64_t OscSender::sent() const { return core_->sent_.load(); }
+
+std::uint64_t OscSender::dropped() const { return core_->queue_.dropped() + core_->sendDropped_.load(); }
+
+std::uint64_t OscSender::refused() const { return core_->refused_.load(); }
+
+std::size_t OscSender::queued() const { return core_->queue_.size(); }
+
+void OscSender::Core::SetStatus(OscStatus status, std::string detail) {
     const OscStatus before{status_.exchange(status)};
     std::string line;
     {
@@ -113,7 +155,7 @@ void OscSender::SetStatus(OscStatus status, std::string detail) {
 
 bool OscSender::WaitUntilIdle(std::chrono::milliseconds timeout) const {
     const auto deadline{SteadyClock::now() + timeout};
-    while (queue_.size() > 0 || busy_.load()) {
+    while (core_->queue_.size() > 0 || core_->busy_.load()) {
         if (SteadyClock::now() >= deadline) {
             return false;
         }
@@ -122,7 +164,7 @@ bool OscSender::WaitUntilIdle(std::chrono::milliseconds timeout) const {
     return true;
 }
 
-void OscSender::Run() {
+void OscSender::Core::Run() {
     OscEncoder encoder;
     OscSocket socket;
     std::array<OscMessage, kBatch> batch{};

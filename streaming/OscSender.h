@@ -4,14 +4,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 #include "streaming/OscMessage.h"
-#include "streaming/OscMessageQueue.h"
 
 namespace streaming {
 
@@ -38,8 +35,9 @@ std::string_view OscStatusName(OscStatus status);
 // holds up the main thread: Send only copies the message into a bounded queue (OscMessageQueue), dropping the
 // oldest when it is full. The thread looks the host up, opens a connected socket and sends each message as one
 // packet; a host that cannot be found is tried again every few seconds, and a receiver that goes away is noticed
-// from the refusals of its machine and reported until none has come for a while. Made and destroyed on the main
-// thread; Send, Start and Stop are main thread only, the counters and the status may be read from any thread.
+// from the refusals of its machine and reported until none has come for a while. Destroying the sender never waits
+// for its thread either: the thread ends by itself at its next wake-up. Made and destroyed on the main thread;
+// Send, Start and Stop are main thread only, the counters and the status may be read from any thread.
 class OscSender {
 public:
     struct Options {
@@ -62,44 +60,27 @@ public:
     // Stops sending; what is queued is forgotten.
     void Stop();
     // Queues a message; never waits for the network.
-    void Send(const OscMessage& message) { queue_.Push(message); }
+    void Send(const OscMessage& message);
 
-    OscStatus status() const { return status_.load(); }
+    OscStatus status() const;
     // The resolver's or the system's reason behind a failing status; empty otherwise.
     std::string statusDetail() const;
-    std::uint64_t sent() const { return sent_.load(); }
+    std::uint64_t sent() const;
     // Messages lost before they left: pushed out of the full queue, or refused by a full send buffer.
-    std::uint64_t dropped() const { return queue_.dropped() + sendDropped_.load(); }
+    std::uint64_t dropped() const;
     // Messages sent while the receiver's machine refused them.
-    std::uint64_t refused() const { return refused_.load(); }
-    std::size_t queued() const { return queue_.size(); }
+    std::uint64_t refused() const;
+    std::size_t queued() const;
 
     // For tests: waits (in real time, up to `timeout`) until the queue is empty and nothing is being sent.
     bool WaitUntilIdle(std::chrono::milliseconds timeout) const;
 
 private:
-    struct Target {
-        bool on{false};
-        std::string host;
-        int port{0};
-    };
+    // Everything the sender's thread uses. The thread shares it, so that a sender destroyed while its thread waits
+    // on the name service leaves at once and the thread ends on its own once the lookup returns.
+    class Core;
 
-    void Run();
-    void SetStatus(OscStatus status, std::string detail = {});
-
-    Options options_;
-    OscMessageQueue queue_;
-    mutable std::mutex mutex_;
-    Target target_;
-    std::string detail_;
-    std::atomic<std::uint64_t> targetGeneration_{0};
-    std::atomic<bool> stopping_{false};
-    std::atomic<bool> busy_{false};
-    std::atomic<OscStatus> status_{OscStatus::Off};
-    std::atomic<std::uint64_t> sent_{0};
-    std::atomic<std::uint64_t> sendDropped_{0};
-    std::atomic<std::uint64_t> refused_{0};
-    std::thread thread_;
+    std::shared_ptr<Core> core_;
 };
 
 }  // namespace streaming

@@ -154,9 +154,12 @@ bool OscStreamer::SecondGeneration() const {
 }
 
 void OscStreamer::OnConnected() {
-    // The readings of a band heard before say nothing about how this one moves.
+    // The readings of a band heard before say nothing about how this one moves, and the cache keeps the last of
+    // them until this band reports: that value is taken as seen, so this band's first reading starts afresh.
     motion_.Reset();
-    lastAcceleration_ = {};
+    if (const HBX_Manager* manager = subscribed_.get()) {
+        lastAcceleration_ = {manager->GetAccel(0), manager->GetAccel(1), manager->GetAccel(2)};
+    }
 }
 
 void OscStreamer::ReadAccelerometer() {

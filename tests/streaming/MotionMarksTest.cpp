@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "tests/streaming/StreamFixture.h"
@@ -89,3 +90,28 @@ TEST_F(MotionMarksTest, AStillBandMarksNothingWhicheverWayUpItIsWorn) {
 }
 
 }  // namespace
+
+TEST_F(MotionMarksTest, ABandConnectedAfterAnotherIsNotComparedWithTheOthersLastReading) {
+    Stream(osctest::kSecondGeneration);
+    EXPECT_EQ(MarksUntil(ScenarioSeconds() + 5.0).size(), 5U);
+    manager_->DisconnectKV();
+    AdvanceSeconds(2.0);
+    // The default scenario's first-generation band, worn upside down: the cache still holds the upright band's
+    // last reading when it connects.
+    const std::string next{"C4:64:E3:4B:01:01"};
+    ASSERT_TRUE(headband_->headband()->SetUpsideDown(next, true));
+    ASSERT_TRUE(manager_->ConnectKV(next + "_TALVIK"));
+    const double connecting{ScenarioSeconds()};
+    std::vector<Mark> marks;
+    const auto token = streamer_->motionMarked.Add([&](const streaming::MotionDetector::Block& block) {
+        marks.push_back(Mark{ScenarioSeconds(), block});
+    });
+    AdvanceSeconds(6.0);
+    ASSERT_EQ(manager_->GetConnectionState(), 4);
+    manager_->SetReceiveEEG(true);
+    AdvanceSeconds(10.0);
+    streamer_->motionMarked.Remove(token);
+    EXPECT_LT(manager_->GetAccel(1), 0.0F);
+    ASSERT_GE(marks.size(), 8U) << "from " << connecting;
+    EXPECT_EQ(std::count_if(marks.begin(), marks.end(), [](const Mark& m) { return m.block.moving; }), 0);
+}
