@@ -140,6 +140,10 @@ std::uint64_t OscSender::refused() const { return core_->refused_.load(); }
 std::size_t OscSender::queued() const { return core_->queue_.size(); }
 
 void OscSender::Core::SetStatus(OscStatus status, std::string detail) {
+    // A sender that is gone says nothing more: the program may be ending, and its log with it.
+    if (stopping_.load()) {
+        return;
+    }
     const OscStatus before{status_.exchange(status)};
     std::string line;
     {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -22,12 +23,36 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class OscStreamTest : public osctest::StreamFixture {};
+class OscStreamTest : public osctest::StreamFixture {
+protected:
+    // Streams the band at `address` for 30 virtual seconds to a receiver on the loopback address and checks what
+    // it got against what the manager had.
+    void StreamToAReceiverFor30Seconds(const std::string& address, const std::array<std::size_t, 4>& channelOfPosition);
+};
 
 TEST_F(OscStreamTest, AReceiverGetsEveryMessageTypeAtItsRateWithTheManagersFilteredValuesInScreenOrder) {
+    static const struct {
+        const char* address;
+        // The manager channels of Left, Center-Left, Center-Right and Right.
+        std::array<std::size_t, 4> channelOfPosition;
+    } cases[]{{osctest::kSecondGeneration, {3, 0, 1, 2}}, {"C4:64:E3:4B:01:01_TALVIK", {3, 2, 1, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        headband_.reset();
+        RestartEngine();
+        testsupport::ResetLink();
+        StreamToAReceiverFor30Seconds(c.address, c.channelOfPosition);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+void OscStreamTest::StreamToAReceiverFor30Seconds(const std::string& address,
+                                                  const std::array<std::size_t, 4>& channelOfPosition) {
     osctest::OscReceiver receiver;
     ASSERT_TRUE(receiver.ok());
-    Stream(osctest::kSecondGeneration);
+    Stream(address);
     ASSERT_TRUE(streamer_->Apply(SendingTo(receiver.port())).has_value());
 
     std::vector<std::vector<float>> filteredBlocks;
@@ -66,8 +91,6 @@ TEST_F(OscStreamTest, AReceiverGetsEveryMessageTypeAtItsRateWithTheManagersFilte
     perBlock["/kelvara/eeg"] = 250 * blocks;
     EXPECT_EQ(receiver.countsByPath(), perBlock);
 
-    // The second generation's manager channels 3, 0, 1 and 2 are Left, Center-Left, Center-Right and Right.
-    constexpr std::array<std::size_t, 4> channelOfPosition{3, 0, 1, 2};
     std::size_t sample{0};
     std::vector<float> attention;
     for (const osctest::Received& message : receiver.messages()) {
