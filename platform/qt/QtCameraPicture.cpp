@@ -5,20 +5,29 @@
 
 #include "platform/common/Camera.h"
 #include "platform/common/CameraService.h"
+#include "platform/common/VideoPlayer.h"
 
 namespace platform {
 
 const QImage* QtCameraPicture::Get(std::string_view name, const engine::Rect& uvRect) {
-    Camera* camera{CameraService::Current().get()};
-    if (camera == nullptr || name != Camera::kLivePictureName) {
+    // The camera's picture, or a video player's: both hand over their latest picture the same way.
+    const void* source{nullptr};
+    const CameraFrame* latest{nullptr};
+    if (Camera * camera{CameraService::Current().get()}; camera != nullptr && name == Camera::kLivePictureName) {
+        source = camera;
+        latest = &camera->Frame();
+    } else if (VideoPlayer * video{VideoPlayer::Find(name)}; video != nullptr) {
+        source = video;
+        latest = &video->Frame();
+    } else {
         return nullptr;
     }
-    const CameraFrame& frame{camera->Frame()};
+    const CameraFrame& frame{*latest};
     if (frame.width <= 0 || frame.height <= 0 ||
         frame.pixels.size() != static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height)) {
         return nullptr;
     }
-    const bool same{camera == camera_ && frame.serial == serial_ && uvRect.x == uvRect_.x && uvRect.y == uvRect_.y &&
+    const bool same{source == camera_ && frame.serial == serial_ && uvRect.x == uvRect_.x && uvRect.y == uvRect_.y &&
                     uvRect.width == uvRect_.width && uvRect.height == uvRect_.height};
     if (same && !image_.isNull()) {
         return &image_;
@@ -38,7 +47,7 @@ const QImage* QtCameraPicture::Get(std::string_view name, const engine::Rect& uv
     image_ = whole.copy(left, top, right - left, bottom - top)
                  .mirrored(uvRect.width < 0.0F, uvRect.height < 0.0F)
                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    camera_ = camera;
+    camera_ = source;
     serial_ = frame.serial;
     uvRect_ = uvRect;
     return &image_;

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// The live picture of the installed camera as the QPainter renderer draws it: the camera's latest picture as a
-// QImage, cut to a draw command's uvRect (fractions of the picture from its top-left; a negative width or height
+// The live picture of the installed camera, or of a video player, as the QPainter renderer draws it: the latest picture
+// as a QImage, cut to a draw command's uvRect (fractions of the picture from its top-left; a negative width or height
 // mirrors it). The image is made again only when the camera delivers a new picture or the part changes, so a
 // steady preview costs one conversion per camera picture. Main thread only.
 class QtCameraPicture {

@@ -620,9 +620,16 @@ void QtPainterRenderer::DrawPicture(QPainter& painter, const engine::DrawList& l
         return;
     }
     const std::string_view path{list.StringOf(c)};
+    // A live picture comes at its source's size and is scaled into the rect.
+    const bool live{path.starts_with(engine::kLivePicturePrefix)};
+    const QImage* liveImage{live ? livePictures_.Get(path, c.uvRect) : nullptr};
     engine::Rect rect{c.rect};
     if (c.fill.preserveAspect) {
-        if (const auto natural = pictures_.PictureSize(path); natural && natural->x > 0.0F && natural->y > 0.0F) {
+        std::optional<engine::Vector2> natural{pictures_.PictureSize(path)};
+        if (liveImage != nullptr) {
+            natural = engine::Vector2{static_cast<float>(liveImage->width()), static_cast<float>(liveImage->height())};
+        }
+        if (natural && natural->x > 0.0F && natural->y > 0.0F) {
             const float k{std::min(rect.width / natural->x, rect.height / natural->y)};
             const engine::Vector2 size{natural->x * k, natural->y * k};
             rect = engine::Rect{rect.center() - size * 0.5F, size};
@@ -632,7 +639,7 @@ void QtPainterRenderer::DrawPicture(QPainter& painter, const engine::DrawList& l
     const engine::Vector2 topLeft{placement_.Map(rect.min())};
     const int width{static_cast<int>(std::lround(rect.width * placement_.scale))};
     const int height{static_cast<int>(std::lround(rect.height * placement_.scale))};
-    const QImage* image{pictures_.Get(c.pictureId, path, width, height, c.color)};
+    const QImage* image{live ? liveImage : pictures_.Get(c.pictureId, path, width, height, c.color)};
     if (image == nullptr) {
         if (width > 0 && height > 0) {
             DrawEmptyFrame(painter, rect, c.color);
@@ -653,7 +660,7 @@ void QtPainterRenderer::DrawPicture(QPainter& painter, const engine::DrawList& l
         holdsClip_ = false;
         clipEnabled_ = true;
     }
-    if (rotated) {
+    if (rotated || live) {
         painter.drawImage(ToQRect(rect), *image);
     } else {
         // The picture is already at its size on the target: paint it pixel

@@ -17,6 +17,7 @@
 #include "platform/qt/PaintTools.h"
 #include "platform/qt/PictureCache.h"
 #include "platform/qt/PixelTarget.h"
+#include "platform/qt/QtCameraPicture.h"
 #include "platform/qt/TextLayoutCache.h"
 #include "platform/qt/TextPictureCache.h"
 
@@ -156,6 +157,8 @@ private:
     PaintShortcuts shortcuts_{};
     PaintTools tools_;
     TextPictureCache textPictures_;
+    // The live pictures (the camera's, a video player's), made again only when their source has a new one.
+    QtCameraPicture livePictures_;
     std::map<QImage::Format, bool> textPicturesMatch_;
 
     // State of the list being painted.
