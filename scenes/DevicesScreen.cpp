@@ -14,6 +14,7 @@
 #include "scenes/DevicesScreenParts.h"
 #include "scenes/FitCheckScreen.h"
 #include "scenes/GraphsScreen.h"
+#include "scenes/GuideScreen.h"
 #include "scenes/SessionsScreen.h"
 #include "signal/SignalQualityCheck.h"
 #include "ui/AnimationCurve.h"
@@ -204,6 +205,7 @@ KelvaraMenu& DevicesScreen::Build(engine::Scene& scene, const Options& options) 
     DashboardScreen::Connect(check, *dashboard.dashboard);
     GraphsScreen::Build(canvas, GraphsScreen::Options{options.phone});
     SessionsScreen::Build(canvas, SessionsScreen::Options{options.phone});
+    GuideScreen::Build(canvas, GuideScreen::Options{options.phone});
     return menu;
 }
 
