@@ -18,6 +18,13 @@ CurrentBridge& Holder() {
 
 }  // namespace
 
+JavaStatus JavaBridge::AttachCurrentThread() {
+    ++attachedThreads_;
+    return {};
+}
+
+void JavaBridge::DetachCurrentThread() { --attachedThreads_; }
+
 std::shared_ptr<JavaObject> JavaBridge::CurrentActivity() {
     auto playerClass = FindClass(kEnginePlayerClassName);
     if (!playerClass || !playerClass.value()) {

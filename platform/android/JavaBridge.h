@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -49,10 +50,20 @@ public:
     // "currentActivity", or null when the class or the field cannot be read.
     std::shared_ptr<JavaObject> CurrentActivity();
 
+    // Attaches the calling thread to the Java side, so that a thread the app started itself may call the plugin
+    // (AttachCurrentThread on a phone), and detaches it before the thread ends. The desktop has no Java side: these
+    // count the threads attached now, which tests read.
+    virtual JavaStatus AttachCurrentThread();
+    virtual void DetachCurrentThread();
+    int attachedThreads() const { return attachedThreads_.load(); }
+
     // The process-wide bridge; empty when none was set (then no Java class exists).
     static std::shared_ptr<JavaBridge> Current();
     // Replaces the process-wide bridge; tests install their own and reset it with nullptr.
     static void SetCurrent(std::shared_ptr<JavaBridge> bridge);
+
+private:
+    std::atomic<int> attachedThreads_{0};
 };
 
 }  // namespace platform
