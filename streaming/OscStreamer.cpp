@@ -182,14 +182,14 @@ void OscStreamer::OnFilteredEeg() {
         return;
     }
     const std::vector<float>& block{manager->GetFilteredEEG()};
-    if (block.size() != static_cast<std::size_t>(kChannels * kSamplesPerChannel)) {
+    if (block.size() != static_cast<std::size_t>(kChannels) * kSamplesPerChannel) {
         return;
     }
     std::array<std::size_t, kChannels> offsetOfPosition{};
     const bool second{SecondGeneration()};
     for (int channel{0}; channel < kChannels; ++channel) {
         offsetOfPosition[static_cast<std::size_t>(ScreenPosition(channel, second))] =
-            static_cast<std::size_t>(channel * kSamplesPerChannel);
+            static_cast<std::size_t>(channel) * kSamplesPerChannel;
     }
     OscMessage message{OscKind::Eeg, {}};
     for (std::size_t i{0}; i < static_cast<std::size_t>(kSamplesPerChannel); ++i) {

@@ -40,7 +40,7 @@ TEST(OscSettingsTest, ProblemNamesTheFirstThingWrong) {
         settings.motionThresholdMilliG = c.thresholdMilliG;
         const auto problem = settings.Problem();
         if (c.problem == nullptr) {
-            EXPECT_FALSE(problem.has_value()) << *problem;
+            EXPECT_FALSE(problem.has_value()) << problem.value_or("");
         } else {
             ASSERT_TRUE(problem.has_value());
             EXPECT_EQ(*problem, c.problem);
