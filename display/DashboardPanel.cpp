@@ -48,8 +48,9 @@ bool IsShown(const engine::WeakRef<engine::Button>& button) {
 }  // namespace
 
 std::string DashboardPanel::ElapsedText(std::int64_t secs) {
+    // Twelve characters until the hundredth hour: the text stays within the string's own buffer, so the label
+    // changes once a second without touching the heap.
     std::string text;
-    text.reserve(16);
     if (secs < 0) {
         secs = 0;
     }
