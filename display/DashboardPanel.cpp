@@ -170,6 +170,9 @@ void DashboardPanel::OnPanelEnabled() {
 
 void DashboardPanel::OnDisable() {
     ToggleEEG(false);
+    if (ScaleWindow* zoomed = zoomedWindow_.get()) {
+        zoomed->SnapToNormal();
+    }
     for (std::size_t i = 1; i < navigatedPanels.size(); ++i) {
         if (NavigatedPanel* page = navigatedPanels[i].get()) {
             page->FocusPanel(false);

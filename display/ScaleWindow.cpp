@@ -59,6 +59,11 @@ void ScaleWindow::Awake() {
 }
 
 void ScaleWindow::OnDestroy() {
+    if (isFullSize_ || transitioning_) {
+        for (const char* layer : kLineLayers) {
+            SetLayerRendered(layer, true);
+        }
+    }
     if (engine::Button* tap = boundTap_.get()) {
         tap->onClick.RemoveListener(engine::Bind(this, &ScaleWindow::ScaleWindowOnTap));
     }
@@ -92,6 +97,28 @@ void ScaleWindow::OnDisable() {
     if (transitioning_) {
         transitioning_ = false;
         ShowBlocker(false);
+    }
+}
+
+void ScaleWindow::SnapToNormal() {
+    zoom_.Stop();
+    const bool wasZoomed{isFullSize_ || transitioning_};
+    transitioning_ = false;
+    if (!wasZoomed) {
+        return;
+    }
+    // The render layers belong to the GUI, not to the scene: left off, no dashboard would draw its curves again.
+    for (const char* layer : kLineLayers) {
+        SetLayerRendered(layer, true);
+    }
+    if (engine::RectTransform* rect = rect_.get()) {
+        SetSize(*rect, normalAnchorMin_, normalAnchorMax_);
+        rect->depth = 0.0F;
+    }
+    isFullSize_ = false;
+    ShowBlocker(false);
+    if (DashboardPanel* dashboard = DashboardPanel::instance()) {
+        dashboard->SetZoomOutBtn(false, *this);
     }
 }
 

@@ -38,6 +38,10 @@ public:
     // The tap receiver and the zoom-out button: zooms in or out unless a zoom runs.
     void ScaleWindowOnTap();
 
+    // Back to the panel's place in the grid at once, with every line layer drawn again (the dashboard closing
+    // while the panel is zoomed or moving).
+    void SnapToNormal();
+
     // Names the three line layers (user layers from 8 on) unless they have names already; returns nothing.
     static void RegisterLineLayers();
 

@@ -351,6 +351,20 @@ TEST_F(DashboardPanelTest, AZoomedPanelAloneDrawsItsLinesAndTapsWhileItMovesAreI
         EXPECT_TRUE(window.tapReceiver->enabled());
         EXPECT_TRUE(dashboard.crossDivider->gameObject().activeSelf());
     }
+
+    // Closed while a panel is zoomed, the dashboard opens again with its grid and every curve drawn.
+    window_->ScaleWindowOnTap();
+    AdvanceSeconds(0.5);
+    ASSERT_TRUE(window_->isFullSize());
+    dashboard.gameObject().SetActive(false);
+    RunFrame();
+    Open(dashboard);
+    EXPECT_FALSE(window_->isFullSize());
+    EXPECT_EQ(dashboard.ZoomedPanel(), "");
+    EXPECT_TRUE(dashboard.backToKVConnectionBtn->gameObject().activeSelf());
+    for (const char* layer : ScaleWindow::kLineLayers) {
+        EXPECT_TRUE(visible(layer)) << layer;
+    }
 }
 
 }  // namespace
