@@ -38,4 +38,6 @@ public:
     static constexpr const char* kBackPicture{"pictures/graphs/back.svg"};
     static constexpr const char* kRecordPicture{"pictures/graphs/record.svg"};
     static constexpr const char* kCheckPicture{"pictures/graphs/check.svg"};
+    // The icon of the button that opens the screen.
+    static constexpr const char* kGraphPicture{"pictures/graphs/graph.svg"};
 };
