@@ -167,7 +167,10 @@ std::optional<std::string> HBX_BLE::getMCUID(const std::string& address) {
 
 std::string HBX_BLE::getBluetoothVersion() {
     std::string version{BLEController::getInstance()->getBluetoothVersion()};
-    engine::Log::Info("getBluetoothVersion=" + version);
+    // Asked at every advertisement of a second-generation band: the line is built in a buffer the thread keeps.
+    thread_local std::string line;
+    line.assign("getBluetoothVersion=").append(version);
+    engine::Log::Info(line);
     return version;
 }
 
