@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -80,10 +82,16 @@ private:
         auto* receiver{static_cast<OscReceiver*>(self)};
         Received message{path, types, {}, {}};
         for (int i{0}; i < argc; ++i) {
+            // liblo hands out arguments at 4-byte offsets of the packet, which the union's 8-byte alignment does
+            // not promise: copy the bytes rather than reading a member.
             if (types[i] == 'f') {
-                message.floats.push_back(argv[i]->f);
+                float value{0.0F};
+                std::memcpy(&value, argv[i], sizeof value);
+                message.floats.push_back(value);
             } else if (types[i] == 'i') {
-                message.ints.push_back(argv[i]->i);
+                std::int32_t value{0};
+                std::memcpy(&value, argv[i], sizeof value);
+                message.ints.push_back(value);
             }
         }
         const std::lock_guard lock{receiver->mutex_};
