@@ -259,8 +259,8 @@ void LinkMonitor::Update() {
         shownBattery_ = std::move(battery);
         if (engine::Text* text = batteryText.get()) {
             text->SetText(shownBattery_.empty() ? std::string{}
-                                                : LocalizedLabel::Lookup(kBatteryKey) + ": " + shownBattery_ + "%");
-            text->SetFont(LocalizedLabel::CurrentFont());
+                                                : LocalizeText::Lookup(kBatteryKey) + ": " + shownBattery_ + "%");
+            text->SetFont(LocalizeText::CurrentFont());
         }
         float percent{0.0F};
         const bool known{!shownBattery_.empty() && runtime::TryParseFloat(shownBattery_, percent)};
@@ -278,7 +278,7 @@ void LinkMonitor::ShowState(int state) {
         return;
     }
     shownState_ = state;
-    if (LocalizedLabel* label = connectionText.get()) {
+    if (LocalizeText* label = connectionText.get()) {
         label->SetKey(StateKey(state));
         if (auto* text = label->gameObject().GetComponent<engine::Text>()) {
             text->color = StateColor(state);

@@ -7,7 +7,7 @@
 #include "connection/Permissions.h"
 #include "connection/SaveSystems.h"
 #include "engine/core/GameObject.h"
-#include "localization/LocalizedLabel.h"
+#include "localization/LocalizeText.h"
 #include "localization/TextHandlerSetup.h"
 #include "scenes/ManagerSystems.h"
 #include "scenes/SceneCommands.h"
@@ -29,7 +29,7 @@ void BuildOverlay(GameObject& systems) {
             continue;
         }
         if (auto* caption = button->gameObject().GetComponentInChildren<engine::Text>(true)) {
-            auto* label = dialogCanvas.AddComponent<LocalizedLabel>();
+            auto* label = dialogCanvas.AddComponent<LocalizeText>();
             label->messageKey = caption->text();
             label->target = caption;
         }

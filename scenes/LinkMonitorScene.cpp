@@ -12,7 +12,7 @@
 #include "engine/gui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/gui/LayoutElement.h"
 #include "engine/gui/LineRenderer.h"
-#include "localization/LocalizedLabel.h"
+#include "localization/LocalizeText.h"
 #include "scenes/FirstScene.h"
 #include "scenes/MonitorScanning.h"
 #include "scenes/ShellWidgets.h"
@@ -187,7 +187,7 @@ void BuildStatus(GameObject& canvas, LinkMonitor& monitor) {
 
     GameObject& state{W::Child(panel, "State")};
     W::PlaceTopStretch(state, 32.0F, 420.0F, 16.0F, 60.0F);
-    LocalizedLabel& label{W::AddLabel(state, "UI_NotConnected", 40, W::Muted)};
+    LocalizeText& label{W::AddLabel(state, "UI_NotConnected", 40, W::Muted)};
     label.gameObject().GetComponent<engine::Text>()->SetFontStyle(engine::FontStyle::Bold);
     monitor.connectionText = &label;
 

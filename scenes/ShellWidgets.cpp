@@ -2,7 +2,7 @@
 
 #include "engine/gui/Canvas.h"
 #include "engine/gui/CanvasScaler.h"
-#include "localization/LocalizedLabel.h"
+#include "localization/LocalizeText.h"
 #include "ui/UIBuildLooks.h"
 
 using engine::Color;
@@ -74,10 +74,10 @@ engine::Text& ShellWidgets::AddText(GameObject& object, std::string text, int si
     return *t;
 }
 
-LocalizedLabel& ShellWidgets::AddLabel(GameObject& object, std::string key, int size, const Color& color,
+LocalizeText& ShellWidgets::AddLabel(GameObject& object, std::string key, int size, const Color& color,
                                        engine::TextAnchor alignment) {
     AddText(object, key, size, color, alignment);
-    auto* label = object.AddComponent<LocalizedLabel>();
+    auto* label = object.AddComponent<LocalizeText>();
     label->messageKey = std::move(key);
     return *label;
 }

@@ -10,7 +10,7 @@
 #include "engine/render/Color.h"
 #include "ui/UIReference.h"
 
-class LocalizedLabel;
+class LocalizeText;
 
 // The look and the small building steps the shell's scene builders share: colours on the app's dark blue
 // background, objects placed by their top-left corner or stretched, texts that follow the language, and
@@ -35,7 +35,7 @@ public:
     static engine::Text& AddText(engine::GameObject& object, std::string text, int size, const engine::Color& color,
                                  engine::TextAnchor alignment = engine::TextAnchor::MiddleLeft);
     // A text of a key in the current language (and its font).
-    static LocalizedLabel& AddLabel(engine::GameObject& object, std::string key, int size, const engine::Color& color,
+    static LocalizeText& AddLabel(engine::GameObject& object, std::string key, int size, const engine::Color& color,
                                     engine::TextAnchor alignment = engine::TextAnchor::MiddleLeft);
     // A rounded button with a text label ("Label") that fills it.
     static engine::Button& AddButton(engine::GameObject& parent, std::string name, const engine::Color& color,

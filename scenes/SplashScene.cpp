@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/WeakRef.h"
-#include "localization/LocalizedLabel.h"
+#include "localization/LocalizeText.h"
 #include "localization/TextAsset.h"
 #include "scenes/ShellWidgets.h"
 
