@@ -28,6 +28,9 @@ public:
     // Ends the block: the verdict on the readings since the last EndBlock. The last reading stays the start of the
     // next block's change.
     Block EndBlock();
+    // Drops the change heard since the last EndBlock but keeps the last reading, so the next block's change starts
+    // from it (readings heard while no blocks come, which belong to no block).
+    void ClearChange() { largestChangeG_ = 0.0F; }
     // Forgets every reading (a new connection: the previous band's last reading says nothing about this one).
     void Reset();
 

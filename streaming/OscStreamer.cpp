@@ -174,6 +174,10 @@ void OscStreamer::ReadAccelerometer() {
     }
     lastAcceleration_ = reading;
     motion_.AddReading(reading);
+    // Blocks come only while the EEG streams; a turn before the stream starts is no block's.
+    if (!manager->GetReceiveEEGState()) {
+        motion_.ClearChange();
+    }
 }
 
 void OscStreamer::OnFilteredEeg() {

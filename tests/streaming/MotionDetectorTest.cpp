@@ -46,7 +46,7 @@ TEST(MotionDetectorTest, ABlockIsMovingWhenTheChangeBetweenTwoReadingsPassesTheT
     }
 }
 
-TEST(MotionDetectorTest, ReportsTheLargestChangeCountsMovingBlocksAndForgetsOnReset) {
+TEST(MotionDetectorTest, ReportsTheLargestChangeCountsMovingBlocksClearsAndForgets) {
     MotionDetector detector{0.5F};
     detector.AddReading(kUpright);
     detector.AddReading({0.03F, 0.58F, 0.12F});
@@ -58,14 +58,20 @@ TEST(MotionDetectorTest, ReportsTheLargestChangeCountsMovingBlocksAndForgetsOnRe
     detector.SetThreshold(0.45F);
     detector.AddReading(kUpright);
     EXPECT_TRUE(detector.EndBlock().moving);
+    // A change cleared before the block ends is no block's; the next change starts from the last reading.
+    detector.AddReading(kUpsideDown);
+    detector.ClearChange();
+    EXPECT_FALSE(detector.EndBlock().moving);
+    detector.AddReading(kUpright);
+    EXPECT_TRUE(detector.EndBlock().moving);
     // After a reset the next band's first reading is not compared with this one's last.
     detector.Reset();
     detector.AddReading(kUpsideDown);
     const MotionDetector::Block afterReset{detector.EndBlock()};
     EXPECT_FALSE(afterReset.moving);
     EXPECT_EQ(afterReset.changeG, 0.0F);
-    EXPECT_EQ(detector.blocks(), 3U);
-    EXPECT_EQ(detector.movingBlocks(), 1U);
+    EXPECT_EQ(detector.blocks(), 5U);
+    EXPECT_EQ(detector.movingBlocks(), 2U);
 }
 
 }  // namespace

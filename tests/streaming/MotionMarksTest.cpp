@@ -115,3 +115,16 @@ TEST_F(MotionMarksTest, ABandConnectedAfterAnotherIsNotComparedWithTheOthersLast
     ASSERT_GE(marks.size(), 8U) << "from " << connecting;
     EXPECT_EQ(std::count_if(marks.begin(), marks.end(), [](const Mark& m) { return m.block.moving; }), 0);
 }
+
+TEST_F(MotionMarksTest, ATurnWhileTheEegIsOffMarksNoBlockAfterItStartsAgain) {
+    Stream(osctest::kSecondGeneration);
+    manager_->SetReceiveEEG(false);
+    AdvanceSeconds(3.0);
+    ASSERT_TRUE(headband_->headband()->SetUpsideDown("C4:64:E3:5A:10:02", true));
+    AdvanceSeconds(3.0);
+    ASSERT_LT(manager_->GetAccel(1), 0.0F);
+    manager_->SetReceiveEEG(true);
+    const std::vector<Mark> marks{MarksUntil(ScenarioSeconds() + 5.0)};
+    ASSERT_GE(marks.size(), 4U);
+    EXPECT_EQ(std::count_if(marks.begin(), marks.end(), [](const Mark& m) { return m.block.moving; }), 0);
+}
