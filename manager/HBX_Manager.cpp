@@ -47,6 +47,7 @@ void HBX_Manager::Awake() {
     }
     lastClear = Now();
     linkClock.Share(engine::Engine::Current().wallClock());
+    linkQuality.SetClock(engine::Engine::Current().sharedClock());
 }
 
 void HBX_Manager::OnDestroy() {
@@ -360,6 +361,7 @@ void HBX_Manager::ConnectionSucceed(const std::string& address) {
         return;
     }
     connectionSucceedCalledAlready = true;
+    linkQuality.Reset();
     engine::Log::Info("HBX connection succeed : " + address);
     connectedKVAddresses.push_back(address);
     previouslyConnectedKVAddress = address;

@@ -17,6 +17,7 @@
 #include "manager/CallbackReceiver.h"
 #include "manager/HandlerGate.h"
 #include "manager/HeadbandDataCache.h"
+#include "manager/LinkQuality.h"
 #include "manager/LockedValue.h"
 #include "manager/MageneData.h"
 #include "manager/StringPair.h"
@@ -136,6 +137,8 @@ public:
     std::vector<std::vector<int>> GetRawPPG();
     std::array<int, 2> GetLatestPPG() const { return {0, 0}; }
     float GetRefreshTime() const { return static_cast<float>(kPeriodSeconds); }
+    // How the EEG blocks of the connection come through (the link-quality readout).
+    const LinkQuality& GetLinkQuality() const { return linkQuality; }
     bool GetReceiveEEGState() const { return bEegStarted.load(); }
     bool GetReceivePPGState() const { return bPpgStarted.load(); }
     float GetGammaThreshold() const { return GT; }
@@ -262,6 +265,7 @@ private:
 
     // Data cache.
     HeadbandDataCache data;
+    LinkQuality linkQuality;
     std::vector<float> rawEEGData = std::vector<float>(kBlockLength, 0.0F);
     std::vector<float> filteredEEGData = std::vector<float>(kBlockLength, 0.0F);
     BlockMailbox<float> rawBlocks;

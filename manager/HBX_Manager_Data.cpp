@@ -173,6 +173,7 @@ void HBX_Manager::grabCommandACK(const std::string& ack) {
 // drain the block is swapped into place as the latest block. Neither step
 // allocates once the mailbox and the queue have grown.
 void HBX_Manager::grabRawEEG(std::span<const float> block) {
+    linkQuality.BlockArrived();
     if (SeparateThread()) {
         rawBlocks.Post(block);
         QueueInvoke(CallbackEvent::Of([this] { TakeRawBlock(); }));
@@ -181,6 +182,7 @@ void HBX_Manager::grabRawEEG(std::span<const float> block) {
     if (block.size() == kBlockLength) {
         std::copy(block.begin(), block.end(), rawEEGData.begin());
     }
+    linkQuality.BlockDrawn();
     RawBlockStored(block);
 }
 
@@ -189,6 +191,7 @@ void HBX_Manager::TakeRawBlock() {
     if (!block) {
         return;
     }
+    linkQuality.BlockDrawn();
     if (block->size() == kBlockLength) {
         rawEEGData.swap(*block);
         RawBlockStored(rawEEGData);

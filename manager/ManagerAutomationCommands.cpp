@@ -8,6 +8,7 @@
 #include "engine/automation/CommandStep.h"
 #include "manager/HBX_BLE.h"
 #include "manager/HBX_Manager.h"
+#include "manager/ReplayedBands.h"
 
 namespace {
 
@@ -69,6 +70,17 @@ json HeadbandState(HBX_Manager& manager) {
     for (int i = 0; i < 9; ++i) {
         accelerometer.push_back(manager.GetAccel(i));
     }
+    const LinkQuality::Reading link{manager.GetLinkQuality().Read()};
+    const json linkQuality{
+        {"receiving", link.receiving},
+        {"blocksPerSecond", link.blocksPerSecond},
+        {"expectedPerSecond", link.expectedPerSecond},
+        {"receivedPercent", link.receivedPercent},
+        {"missingLastMinute", link.missingLastMinute},
+        {"missingTotal", link.missingTotal},
+        {"delayMedianMs", link.delayMedianMs},
+        {"delayP99Ms", link.delayP99Ms},
+    };
     HBX_BLE* ble{HBX_BLE::instance()};
     return json{
         {"connectionState", manager.GetConnectionState()},
@@ -92,6 +104,8 @@ json HeadbandState(HBX_Manager& manager) {
         {"spo2", manager.GetSPO2()},
         {"heartRate", manager.GetHeartRate()},
         {"accelerometer", std::move(accelerometer)},
+        {"replay", ReplayedBands::IsConnectedReplay()},
+        {"linkQuality", linkQuality},
     };
 }
 
@@ -203,8 +217,72 @@ void ManagerAutomationCommands::RegisterSimCommands(engine::AutomationDriver& dr
         return CommandStep::Answer(json{{"address", *address}, {"file", *file}});
     });
     driver.RegisterCommand("sim.drop", [c](const json& command) {
+        // With "fraction" the band leaves out that share of its EEG blocks; without it the connection breaks.
+        if (command.contains("fraction")) {
+            const auto fraction = NumberField(command, "fraction");
+            if ((!fraction || *fraction < 0.0 || *fraction > 1.0) && c->setBlockLoss) {
+                return CommandStep::Error("sim.drop needs \"fraction\" from 0 to 1");
+            }
+            return DeviceControl("sim.drop", static_cast<bool>(c->setBlockLoss), StringField(command, "address"),
+                                 [&](const std::string& a) { return c->setBlockLoss(a, *fraction); });
+        }
         return DeviceControl("sim.drop", static_cast<bool>(c->drop), StringField(command, "address"),
                              [&](const std::string& a) { return c->drop(a); });
+    });
+    driver.RegisterCommand("sim.delay", [c](const json& command) {
+        const auto ms = NumberField(command, "ms");
+        if ((!ms || *ms < 0.0 || *ms > 5000.0) && c->setBlockDelay) {
+            return CommandStep::Error("sim.delay needs \"ms\" from 0 to 5000");
+        }
+        return DeviceControl("sim.delay", static_cast<bool>(c->setBlockDelay), StringField(command, "address"),
+                             [&](const std::string& a) { return c->setBlockDelay(a, *ms / 1000.0); });
+    });
+    driver.RegisterCommand("sim.speed", [c](const json& command) {
+        if (!c->setSpeed) {
+            return CommandStep::Error("sim.speed: no virtual headband in this app");
+        }
+        const auto factor = NumberField(command, "factor");
+        if (!factor || *factor < 0.1 || *factor > 100.0) {
+            return CommandStep::Error("sim.speed needs \"factor\" from 0.1 to 100");
+        }
+        if (!c->setSpeed(*factor)) {
+            return CommandStep::Error("sim.speed: the headband's time cannot be changed here");
+        }
+        return CommandStep::Answer(json{{"factor", *factor}});
+    });
+    driver.RegisterCommand("sim.replay", [c](const json& command) {
+        if (!c->replay) {
+            return CommandStep::Error("sim.replay: no virtual headband in this app");
+        }
+        SimControls::Replay replay;
+        replay.stamp = StringField(command, "stamp").value_or("");
+        replay.name = StringField(command, "name").value_or("");
+        if (const auto it = command.find("files"); it != command.end()) {
+            if (!it->is_array()) {
+                return CommandStep::Error("sim.replay: \"files\" is a list of raw EEG files");
+            }
+            for (const json& file : *it) {
+                if (!file.is_string() || file.get<std::string>().empty()) {
+                    return CommandStep::Error("sim.replay: \"files\" is a list of raw EEG files");
+                }
+                replay.files.push_back(file.get<std::string>());
+            }
+        }
+        if (replay.stamp.empty() == replay.files.empty()) {
+            return CommandStep::Error("sim.replay needs \"stamp\" or \"files\"");
+        }
+        if (command.contains("generation")) {
+            const auto generation = NumberField(command, "generation");
+            if (!generation || (*generation != 1.0 && *generation != 2.0)) {
+                return CommandStep::Error("sim.replay: \"generation\" is 1 or 2");
+            }
+            replay.generation = static_cast<int>(*generation);
+        }
+        const auto added = c->replay(replay);
+        if (!added) {
+            return CommandStep::Error("sim.replay: " + added.error());
+        }
+        return CommandStep::Answer(json{{"address", *added}, {"generation", replay.generation}});
     });
     driver.RegisterCommand("sim.upsidedown", [c](const json& command) {
         const auto on = BoolField(command, "on");

@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/VirtualClock.h"
 #include "platform/android/JavaBridge.h"
-#include "sim/PumpEachFrame.h"
 #include "sim/RegisterVirtualHeadband.h"
 
 namespace sim {
@@ -18,7 +17,8 @@ std::unique_ptr<DesktopHeadband> DesktopHeadband::Install(engine::Engine& engine
     const bool pumped{dynamic_cast<engine::VirtualClock*>(&engine.clock()) != nullptr};
     VirtualHeadband::Options options;
     options.mode = pumped ? PluginThread::Mode::Pumped : PluginThread::Mode::RealTime;
-    options.clock = engine.sharedClock();
+    installed->clock_ = std::make_shared<SpeedClock>(engine.sharedClock());
+    options.clock = installed->clock_;
     options.assetsFolder = engine.application().assetsPath();
     installed->headband_ = VirtualHeadband::Create(std::move(options));
     installed->bridge_ =
@@ -27,7 +27,14 @@ std::unique_ptr<DesktopHeadband> DesktopHeadband::Install(engine::Engine& engine
     RegisterVirtualHeadband(*installed->bridge_, installed->headband_);
     platform::JavaBridge::SetCurrent(installed->bridge_);
     if (pumped) {
-        installed->pumpHook_ = PumpEachFrame(engine, installed->headband_);
+        // Pumped to the headband's own time line, which sim.speed may run faster than the engine's clock.
+        const std::weak_ptr<VirtualHeadband> weak{installed->headband_};
+        const std::shared_ptr<const SpeedClock> clock{installed->clock_};
+        installed->pumpHook_ = engine.AddFrameHook(engine::FrameHook::FrameStart, [weak, clock] {
+            if (auto alive{weak.lock()}) {
+                alive->Pump(clock->Now());
+            }
+        });
     }
     engine::Log::Info(pumped ? "Virtual headband started on the virtual clock"
                              : "Virtual headband started on its own thread");
@@ -42,6 +49,15 @@ DesktopHeadband::~DesktopHeadband() {
     if (bridge_ && platform::JavaBridge::Current() == bridge_) {
         platform::JavaBridge::SetCurrent(nullptr);
     }
+}
+
+bool DesktopHeadband::SetSpeed(double factor) {
+    if (!clock_ || !headband_) {
+        return false;
+    }
+    clock_->SetSpeed(factor);
+    engine::Log::Info("Virtual headband: time runs at " + std::to_string(clock_->speed()) + " times the app's");
+    return true;
 }
 
 std::filesystem::path DesktopHeadband::ScenarioPath(const std::filesystem::path& assetsFolder,

@@ -8,6 +8,7 @@
 #include "engine/core/FrameHook.h"
 #include "platform/android/DesktopJavaBridge.h"
 #include "platform/common/HostExtension.h"
+#include "sim/SpeedClock.h"
 #include "sim/VirtualHeadband.h"
 
 namespace sim {
@@ -32,6 +33,10 @@ public:
     // The running headband; empty when the bridge was someone else's.
     const std::shared_ptr<VirtualHeadband>& headband() const { return headband_; }
     bool pumped() const { return static_cast<bool>(pumpHook_); }
+    // The headband's time runs at `factor` times the engine's (sim::SpeedClock's bounds), from now on; false when
+    // no headband of ours runs.
+    bool SetSpeed(double factor);
+    double speed() const { return clock_ ? clock_->speed() : 1.0; }
 
     // A scenario named by the driver: a bare file name is one of the assets' scenarios/, anything else a path.
     static std::filesystem::path ScenarioPath(const std::filesystem::path& assetsFolder, const std::string& file);
@@ -41,6 +46,7 @@ private:
 
     engine::Engine* engine_;
     std::shared_ptr<platform::DesktopJavaBridge> bridge_;
+    std::shared_ptr<SpeedClock> clock_;
     std::shared_ptr<VirtualHeadband> headband_;
     engine::FrameHookId pumpHook_{};
 };

@@ -58,6 +58,19 @@ void VirtualBand::BeginConnection(double now) {
     secondsConnected_ = 0;
     distanceKm_ = 0.0;
     lastDirection_.clear();
+    sessionRow_ = 0;
+    sessionSecond_ = false;
+    sessionStarted_ = false;
+    heldFirst_ = 0;
+    heldCount_ = 0;
+    heldSendPosted = false;
+}
+
+void VirtualBand::UseSessionReplay(std::shared_ptr<const SessionRecording> recording) {
+    session_ = std::move(recording);
+    sessionRow_ = 0;
+    sessionSecond_ = false;
+    sessionStarted_ = false;
 }
 
 int VirtualBand::batteryPercent() const {
@@ -115,6 +128,23 @@ std::array<ChannelCondition, kChannelCount> VirtualBand::Conditions() const {
 }
 
 void VirtualBand::FillTick(std::span<float> tick) {
+    if (session_ && tickInSecond_ == 0) {
+        // A row of the session takes a whole second, so a stream that begins within a second begins with the next.
+        sessionSecond_ = streaming && sessionRow_ < session_->size();
+        if (sessionSecond_ && !sessionStarted_) {
+            processor_.Reset();
+            sessionStarted_ = true;
+        }
+    }
+    if (sessionSecond_) {
+        const RawEegRecording::Block& block{session_->BlockAt(sessionRow_)};
+        for (std::size_t c{0}; c < kChannelCount; ++c) {
+            const std::size_t from{c * kSamplesPerSecond + static_cast<std::size_t>(tickInSecond_) * kSamplesPerTick};
+            std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(from), kSamplesPerTick,
+                        tick.begin() + static_cast<std::ptrdiff_t>(c * kSamplesPerTick));
+        }
+        return;
+    }
     if (replay_) {
         const RawEegRecording::Block& block{replay_->BlockAt(replaySecond_)};
         for (std::size_t c{0}; c < kChannelCount; ++c) {
@@ -153,27 +183,79 @@ void VirtualBand::Tick(double now, const CallbackSet& callbacks, const Environme
     tickInSecond_ = 0;
     ++secondsConnected_;
     ++replaySecond_;
+    // A session replay sends only its rows: not the second of the model in which the stream began.
+    const bool sendsBlock{!session_ || sessionSecond_};
+    if (sessionSecond_) {
+        ++sessionRow_;
+        sessionSecond_ = false;
+    }
     processor_.Process(second_, out_);
     haveSecond_ = true;
-    if (streaming && callbacks.eeg) {
-        SendSecond(callbacks);
+    if (streaming && sendsBlock && callbacks.eeg) {
+        DeliverSecond(now, callbacks);
     }
     SendStatus(now, callbacks, thresholds);
 }
 
-void VirtualBand::SendSecond(const CallbackSet& callbacks) {
+void VirtualBand::DeliverSecond(double now, const CallbackSet& callbacks) {
+    lossCarry_ += std::clamp(blockLossFraction, 0.0, 1.0);
+    if (lossCarry_ >= 1.0 - 1e-9) {
+        lossCarry_ -= 1.0;
+        return;
+    }
+    const double delay{std::clamp(blockDelaySeconds, 0.0, kMaxBlockDelaySeconds)};
+    if (delay <= 0.0 && heldCount_ == 0) {
+        SendSecond(callbacks, second_, out_);
+        return;
+    }
+    if (held_.empty()) {
+        held_.resize(kHeldBlocks);
+    }
+    if (heldCount_ == held_.size()) {
+        // Cannot happen within kMaxBlockDelaySeconds; the oldest goes now rather than being lost.
+        SendHeldBlocks(held_[heldFirst_].due, callbacks);
+    }
+    // A block never overtakes one held before it.
+    const double after{heldCount_ > 0 ? held_[(heldFirst_ + heldCount_ - 1) % held_.size()].due : now};
+    HeldBlock& block{held_[(heldFirst_ + heldCount_) % held_.size()]};
+    block.due = std::max(now + delay, after);
+    block.second = second_;
+    block.out = out_;
+    ++heldCount_;
+}
+
+std::optional<double> VirtualBand::NextHeldBlockDue() const {
+    if (heldCount_ == 0) {
+        return std::nullopt;
+    }
+    return held_[heldFirst_].due;
+}
+
+void VirtualBand::SendHeldBlocks(double now, const CallbackSet& callbacks) {
+    while (heldCount_ > 0 && held_[heldFirst_].due <= now + 1e-9) {
+        const HeldBlock& block{held_[heldFirst_]};
+        if (callbacks.eeg) {
+            SendSecond(callbacks, block.second, block.out);
+        }
+        heldFirst_ = (heldFirst_ + 1) % held_.size();
+        --heldCount_;
+    }
+}
+
+void VirtualBand::SendSecond(const CallbackSet& callbacks, const std::array<float, kBlockValues>& second,
+                             const EegSecond& out) {
     platform::EEGDelegateInterface& eeg{*callbacks.eeg};
-    eeg.EEG_GetRawDataFloat(payloads_.raw.Fill(std::span<const float>{second_}));
-    std::transform(second_.begin(), second_.end(), rounded_.begin(),
+    eeg.EEG_GetRawDataFloat(payloads_.raw.Fill(std::span<const float>{second}));
+    std::transform(second.begin(), second.end(), rounded_.begin(),
                    [](float v) { return static_cast<int>(std::lround(v)); });
     eeg.EEG_GetRawData(payloads_.rawInt.Fill(std::span<const int>{rounded_}));
-    eeg.EEG_GetFilteredData(payloads_.filtered.Fill(std::span<const float>{out_.filtered}));
-    eeg.EEG_GetABDT(payloads_.bands.Fill(std::span<const float>{out_.bands}));
-    eeg.EEG_GetABDTRaw(payloads_.bandsRaw.Fill(std::span<const float>{out_.rawValues}));
-    eeg.EEG_GetABDTNorm(payloads_.bandsNorm.Fill(std::span<const float>{out_.normalisedValues}));
-    eeg.EEG_GetAttention(out_.attention);
-    eeg.EEG_GetRelaxation(out_.relaxation);
-    eeg.EEG_GetMentalWorkload(out_.workload);
+    eeg.EEG_GetFilteredData(payloads_.filtered.Fill(std::span<const float>{out.filtered}));
+    eeg.EEG_GetABDT(payloads_.bands.Fill(std::span<const float>{out.bands}));
+    eeg.EEG_GetABDTRaw(payloads_.bandsRaw.Fill(std::span<const float>{out.rawValues}));
+    eeg.EEG_GetABDTNorm(payloads_.bandsNorm.Fill(std::span<const float>{out.normalisedValues}));
+    eeg.EEG_GetAttention(out.attention);
+    eeg.EEG_GetRelaxation(out.relaxation);
+    eeg.EEG_GetMentalWorkload(out.workload);
 }
 
 void VirtualBand::SendStatus(double now, const CallbackSet& callbacks, const EnvironmentThresholds& thresholds) {

@@ -2,13 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "sim/CallbackSet.h"
 #include "sim/Payloads.h"
 #include "sim/RawEegRecording.h"
+#include "sim/SessionReplay.h"
 #include "sim/scenario/Scenario.h"
 #include "sim/signal/EegProcessor.h"
 #include "sim/signal/EegSignalModel.h"
@@ -38,6 +41,8 @@ public:
     // A channel without contact reads as an open electrode in AC mode.
     static constexpr float kOpenElectrodeOhms{1.0e7F};
     static constexpr double kSignalSettleSeconds{2.0};
+    // The longest a block is held back (the ring of held blocks holds that many seconds and more).
+    static constexpr double kMaxBlockDelaySeconds{5.0};
 
     VirtualBand(DeviceScenario settings, double mainsHz);
 
@@ -52,10 +57,27 @@ public:
     int connectionType{0};
     std::string connectedAs{};  // the text the app connected with
     bool streaming{false};      // EEG blocks are sent
+    // The share of EEG blocks left out (every 1/fraction-th block, spread evenly) and the time each block is held
+    // back before it is sent; both stay across connections.
+    double blockLossFraction{0.0};
+    double blockDelaySeconds{0.0};
+    bool heldSendPosted{false};  // the world has posted the sending of the first held block
 
     void SetModel(const AttentionModel& model) { processor_.SetModel(model); }
     void UseReplay(RawEegRecording recording) { replay_.emplace(std::move(recording)); }
     bool replaying() const { return replay_.has_value(); }
+    // Plays a recorded session once, from its first row at every connection: a row takes a whole second and only
+    // while EEG is streamed (the model plays otherwise), and the processing starts afresh with the first row
+    // streamed, as the session's did.
+    void UseSessionReplay(std::shared_ptr<const SessionRecording> recording);
+    bool replaysSession() const { return session_ != nullptr; }
+    // The session's rows played in this connection; true once the last one was.
+    std::size_t sessionRow() const { return sessionRow_; }
+    bool sessionEnded() const { return session_ != nullptr && sessionRow_ >= session_->size(); }
+
+    // Blocks held back by blockDelaySeconds: when the first is due, and sending those due by `now`.
+    std::optional<double> NextHeldBlockDue() const;
+    void SendHeldBlocks(double now, const CallbackSet& callbacks);
 
     // A connection was made at `now`: the device starts afresh in DC mode.
     void BeginConnection(double now);
@@ -79,7 +101,9 @@ public:
 
 private:
     void FillTick(std::span<float> tick);
-    void SendSecond(const CallbackSet& callbacks);
+    void SendSecond(const CallbackSet& callbacks, const std::array<float, kBlockValues>& second, const EegSecond& out);
+    // The second just processed: sent, left out or held back.
+    void DeliverSecond(double now, const CallbackSet& callbacks);
     void SendStatus(double now, const CallbackSet& callbacks, const EnvironmentThresholds& thresholds);
     void SendMagene(const CallbackSet& callbacks);
     std::array<ChannelCondition, kChannelCount> Conditions() const;
@@ -92,6 +116,21 @@ private:
     EegProcessor processor_;
     std::optional<RawEegRecording> replay_{};
     std::size_t replaySecond_{0};
+    std::shared_ptr<const SessionRecording> session_{};
+    std::size_t sessionRow_{0};
+    bool sessionSecond_{false};   // the second being filled is a row of the session
+    bool sessionStarted_{false};  // a row was streamed in this connection
+    double lossCarry_{0.0};
+    // Blocks held back, oldest first, in storage kept for the connection's length (a ring of kHeldBlocks).
+    struct HeldBlock {
+        double due{0.0};
+        std::array<float, kBlockValues> second{};
+        EegSecond out{};
+    };
+    static constexpr std::size_t kHeldBlocks{8};
+    std::vector<HeldBlock> held_{};
+    std::size_t heldFirst_{0};
+    std::size_t heldCount_{0};
     std::mt19937 engine_;
     std::uniform_real_distribution<float> uniform_{-1.0F, 1.0F};
 

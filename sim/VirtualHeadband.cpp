@@ -1,5 +1,7 @@
 #include "sim/VirtualHeadband.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "platform/android/BluetoothAdapterStandIn.h"
 #include "sim/QrCodeImage.h"
@@ -143,6 +145,41 @@ bool VirtualHeadband::SetMind(const std::string& address, float attention, float
     mind.relaxation = std::clamp(relaxation, 0.0F, 1.0F);
     Post([address, mind](VirtualWorld& world) { world.SetMind(address, mind); });
     return true;
+}
+
+bool VirtualHeadband::SetBlockLoss(const std::string& address, double fraction) {
+    if (!Knows(address)) {
+        return false;
+    }
+    Post([address, fraction](VirtualWorld& world) { world.SetBlockLoss(address, fraction); });
+    return true;
+}
+
+bool VirtualHeadband::SetBlockDelay(const std::string& address, double seconds) {
+    if (!Knows(address)) {
+        return false;
+    }
+    Post([address, seconds](VirtualWorld& world) { world.SetBlockDelay(address, seconds); });
+    return true;
+}
+
+std::string VirtualHeadband::AddSessionReplay(SessionReplayBand replay) {
+    const std::string identifier{replay.device.Identifier()};
+    {
+        const std::lock_guard lock{scenarioMutex_};
+        auto& devices{scenario_.devices};
+        const auto same{std::find_if(devices.begin(), devices.end(),
+                                     [&](const DeviceScenario& d) { return d.address == replay.device.address; })};
+        if (same != devices.end()) {
+            *same = replay.device;
+        } else {
+            devices.push_back(replay.device);
+        }
+    }
+    // The world takes the rows by pointer; the lambda must be copyable, so it carries them shared.
+    auto shared{std::make_shared<SessionReplayBand>(std::move(replay))};
+    Post([shared](VirtualWorld& world) { world.AddSessionReplay(std::move(*shared)); });
+    return identifier;
 }
 
 bool VirtualHeadband::SetBluetoothEnabled(bool enabled) {

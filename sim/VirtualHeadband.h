@@ -12,6 +12,7 @@
 #include "platform/android/VessaPlugin.h"
 #include "runtime/Result.h"
 #include "sim/PluginThread.h"
+#include "sim/SessionReplay.h"
 #include "sim/VirtualWorld.h"
 #include "sim/scenario/Scenario.h"
 
@@ -72,6 +73,13 @@ public:
     bool DropConnection(const std::string& address);
     bool SetUpsideDown(const std::string& address, bool upsideDown);
     bool SetMind(const std::string& address, float attention, float relaxation);
+    // EEG blocks left out (a fraction from 0 to 1: 0.1 leaves out every tenth block) and held back (seconds, up
+    // to VirtualBand::kMaxBlockDelaySeconds) before they are sent.
+    bool SetBlockLoss(const std::string& address, double fraction);
+    bool SetBlockDelay(const std::string& address, double seconds);
+    // Adds the band that replays a recorded session (see MakeSessionReplayBand); the band is in range and
+    // connectable at once. Answers the band's identifier.
+    std::string AddSessionReplay(SessionReplayBand replay);
     // Switches the phone's Bluetooth through the adapter stand-in; false when
     // the adapter is not the desktop stand-in.
     bool SetBluetoothEnabled(bool enabled);

@@ -335,6 +335,7 @@ void VirtualWorld::ScheduleTick(std::uint64_t generation, std::size_t index, std
         band.Tick(band.nextTickDue, callbacks_, thresholds_);
         Publish();
         ScheduleTick(generation_, ticket.index, band.epoch, band.nextTickDue + VirtualBand::kTickSeconds);
+        AfterBandTick(generation_, ticket.index);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "platform/android/VessaPayload.h"
 #include "sim/CallbackSet.h"
 #include "sim/PluginThread.h"
+#include "sim/SessionReplay.h"
 #include "sim/VirtualBand.h"
 #include "sim/scenario/Scenario.h"
 #include "sim/signal/AttentionModel.h"
@@ -70,6 +71,12 @@ public:
     void Drop(const std::string& address);
     void SetUpsideDown(const std::string& address, bool upsideDown);
     void SetMind(const std::string& address, const MindState& mind);
+    // EEG blocks left out (a fraction, 0 to 1) and held back (seconds) for one device; VirtualWorldBlocks.cpp.
+    void SetBlockLoss(const std::string& address, double fraction);
+    void SetBlockDelay(const std::string& address, double seconds);
+    // Adds a band that replays a recorded session (or gives a band of that address the session anew, ending its
+    // connection); it leaves range once the session's last row has been played.
+    void AddSessionReplay(SessionReplayBand replay);
 
     Snapshot snapshot() const;
     // Runs `read` with the published snapshot under its lock, so a caller that needs one field copies only
@@ -91,6 +98,9 @@ private:
     void UpdateStep(std::uint64_t generation, std::size_t index, std::uint64_t epoch, int percent, bool check);
     void ApplyEvent(std::uint64_t generation, const TimelineEvent& event);
     void ReportError(const std::string& text);
+    // After a band's tick: sends the blocks it holds back when they are due, and ends a replay that is over.
+    void AfterBandTick(std::uint64_t generation, std::size_t index);
+    void SendHeldBlocks(std::uint64_t generation, std::size_t index, std::uint64_t epoch);
     void Publish();
 
     PluginThread& thread_;
