@@ -11,6 +11,7 @@
 #include "manager/EEGFileDump.h"
 #include "manager/HBX_EEG.h"
 #include "manager/HBX_Manager.h"
+#include "manager/HandleEEGTest.h"
 #include "runtime/NumberFormat.h"
 
 bool HBX_Manager::IsChannelValid(bool checkConnectionState) {
@@ -82,7 +83,11 @@ void HBX_Manager::SetEEGData(const std::vector<int>& eeg) { HBX_EEG::SetEEGData(
 
 // --- Handlers that store on the plugin's thread -------------------------------
 
-void HBX_Manager::grabAttention(float a) { data.StoreAttention(a); }
+void HBX_Manager::grabAttention(float a) {
+    data.StoreAttention(a);
+    // The SDK test harness takes the value when one of its samples waits for it.
+    HandleEEGTest::WriteAttentionValueToFile(a);
+}
 void HBX_Manager::grabRelaxation(float r) { data.StoreRelaxation(r); }
 void HBX_Manager::grabMentalWorkload(float w) { data.StoreMentalWorkload(w); }
 
@@ -222,6 +227,7 @@ void HBX_Manager::AppendRawBlockToFile(std::span<const float> block) {
         return;
     }
     eegFileFailing = false;
+    HandleEEGTest::instance().EEGSampleAppended(*result);
 }
 
 void HBX_Manager::grabFilteredEEG(std::span<const float> block) {
