@@ -15,6 +15,7 @@
 #include "scenes/FitCheckScreen.h"
 #include "scenes/GraphsScreen.h"
 #include "scenes/GuideScreen.h"
+#include "scenes/LanguagePanel.h"
 #include "scenes/SessionsScreen.h"
 #include "signal/SignalQualityCheck.h"
 #include "ui/AnimationCurve.h"
@@ -206,6 +207,7 @@ KelvaraMenu& DevicesScreen::Build(engine::Scene& scene, const Options& options) 
     GraphsScreen::Build(canvas, GraphsScreen::Options{options.phone});
     SessionsScreen::Build(canvas, SessionsScreen::Options{options.phone});
     GuideScreen::Build(canvas, GuideScreen::Options{options.phone});
+    LanguagePanel::Build(canvas, LanguagePanel::Options{options.phone});
     return menu;
 }
 
