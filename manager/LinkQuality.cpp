@@ -117,8 +117,9 @@ LinkQuality::Reading LinkQuality::Read() const {
         reading.missingLastMinute += record.missingBefore;
         scratch_.push_back(record.delay);
     }
-    // A connection younger than the window is measured over its own length (its first block counts as a period).
-    const double span{std::min(kRateWindowSeconds, now - firstDrawn_ + kPeriod)};
+    // A connection younger than the window is measured over the periods since its first block, that one included.
+    const double periods{std::floor((now - firstDrawn_) / kPeriod + 1e-9) + 1.0};
+    const double span{std::min(kRateWindowSeconds, periods * kPeriod)};
     reading.blocksPerSecond = static_cast<double>(received) / span;
     reading.receivedPercent = 100.0 * reading.blocksPerSecond / kExpectedBlocksPerSecond;
     reading.missingTotal = missingTotal_;
