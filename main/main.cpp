@@ -24,6 +24,8 @@
 #include "platform/qt/QtUrlOpener.h"
 #include "runtime/Strings.h"
 #include "scenes/SceneRegistry.h"
+#include "streaming/OscSettings.h"
+#include "streaming/OscStreamer.h"
 
 namespace {
 
@@ -119,6 +121,13 @@ int main(int argc, char** argv) {
     if (!options.scene.empty() && !SceneRegistry::Has(options.scene)) {
         std::cerr << "kelvara: unknown scene: " << options.scene << " (" << SceneList() << ")\n";
         return 2;
+    }
+    if (!options.oscTarget.empty()) {
+        if (const auto target = streaming::OscSettings::ParseTarget(options.oscTarget, {}); !target) {
+            std::cerr << "kelvara: --osc " << options.oscTarget << ": " << target.error() << '\n';
+            return 2;
+        }
+        streaming::OscStreamer::SetLaunchTarget(options.oscTarget);
     }
     const bool window{!options.headless && HasDisplay()};
     if (!window) {

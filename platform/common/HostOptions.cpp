@@ -40,6 +40,7 @@ std::string HostOptions::Usage() {
            "  --api-level N              the Android API level the app sees (default 33)\n"
            "  --camera real|pictures|none  the camera the app is given (default: the machine's own, if any)\n"
            "  --camera-image FILE|DIR    the PNG picture, or folder of them, the picture camera films\n"
+           "  --osc HOST:PORT            send live data over OSC (UDP) for this run\n"
            "  --frames N, --seconds S    a headless run ends after N frames or S virtual seconds\n"
            "  --screenshot FILE          save a PNG of the last frame when the run ends\n"
            "  --version                  print the version and the build\n"
@@ -66,7 +67,7 @@ std::variant<HostOptions, std::string> HostOptions::Parse(const std::vector<std:
             options.version = true;
         } else if (arg == "--device" || arg == "--scene" || arg == "--data-dir" || arg == "--permissions" ||
                    arg == "--api-level" || arg == "--frames" || arg == "--seconds" || arg == "--screenshot" ||
-                   arg == "--camera" || arg == "--camera-image") {
+                   arg == "--camera" || arg == "--camera-image" || arg == "--osc") {
             const auto v = value();
             if (!v) {
                 return arg + " needs a value";
@@ -107,6 +108,12 @@ std::variant<HostOptions, std::string> HostOptions::Parse(const std::vector<std:
                 } else {
                     return "unknown camera: " + *v + " (real, pictures or none)";
                 }
+            } else if (arg == "--osc") {
+                // The host and port are checked by the stream's own settings reader when the app starts.
+                if (v->empty() || v->find(':') == std::string::npos) {
+                    return "--osc needs HOST:PORT";
+                }
+                options.oscTarget = *v;
             } else if (arg == "--camera-image") {
                 if (v->empty()) {
                     return "--camera-image needs a file or a folder";

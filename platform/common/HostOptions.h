@@ -29,6 +29,8 @@ struct HostOptions {
     // The camera the app is given; with pictures, the PNG file or folder of them it films.
     CameraChoice camera{CameraChoice::Default};
     std::filesystem::path cameraImage;
+    // Stream live data over OSC to this "HOST:PORT" for this run, whatever the stored settings say.
+    std::string oscTarget;
     // A headless run without the driver ends after these frames or seconds.
     std::optional<int> frames;
     std::optional<double> seconds;

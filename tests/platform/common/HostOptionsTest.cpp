@@ -56,10 +56,10 @@ TEST(HostOptionsTest, TheUsageNamesEveryOptionTheParserReads) {
         const char* option;
         const char* value;  // nullptr for a flag
     } cases[] = {
-        {"--device", "phone"},    {"--headless", nullptr},      {"--automation", nullptr}, {"--scene", "gallery"},
-        {"--data-dir", "/tmp/k"}, {"--permissions", "ask"},     {"--api-level", "30"},     {"--frames", "3"},
-        {"--seconds", "1.5"},     {"--screenshot", "shot.png"}, {"--version", nullptr},    {"--help", nullptr},
-        {"--camera", "none"},     {"--camera-image", "qr.png"},
+        {"--device", "phone"},    {"--headless", nullptr},      {"--automation", nullptr},   {"--scene", "gallery"},
+        {"--data-dir", "/tmp/k"}, {"--permissions", "ask"},     {"--api-level", "30"},       {"--frames", "3"},
+        {"--seconds", "1.5"},     {"--screenshot", "shot.png"}, {"--version", nullptr},      {"--help", nullptr},
+        {"--camera", "none"},     {"--camera-image", "qr.png"}, {"--osc", "127.0.0.1:9000"},
     };
     const std::string usage{HostOptions::Usage()};
     for (const auto& c : cases) {
@@ -89,6 +89,8 @@ TEST(HostOptionsTest, RejectsWhatItCannotRead) {
         {{"--camera", "webcam"}, "unknown camera: webcam (real, pictures or none)"},
         {{"--camera", "pictures"}, "--camera pictures needs --camera-image FILE|DIR"},
         {{"--camera", "none", "--camera-image", "qr.png"}, "--camera-image goes with --camera pictures"},
+        {{"--osc", "localhost"}, "--osc needs HOST:PORT"},
+        {{"--osc", ""}, "--osc needs HOST:PORT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
