@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 ARGS ?=
 
-.PHONY: run test build bench check tidy clean
+.PHONY: run test build bench check tidy clean screens
 
 build:
 	BUILD_DIR=$(BUILD_DIR) scripts/setup.sh
@@ -20,6 +20,10 @@ bench: build
 # Both checks run, and either one's failure fails the target.
 check:
 	@status=0; scripts/check-layers.sh || status=1; scripts/check-format.sh || status=1; exit $$status
+
+# Every screen in every language on both profiles: pictures in $(BUILD_DIR)/screens/ and the layout check.
+screens: build
+	scripts/screens.sh $(BUILD_DIR)
 
 tidy:
 	python3 scripts/tidy.py $(BUILD_DIR)
