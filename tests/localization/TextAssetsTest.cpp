@@ -3,22 +3,34 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "localization/Language.h"
 #include "localization/TextListObject.h"
 #include "localization/TextTableReader.h"
 #include "recording/CSVHandler.h"
 
 namespace {
 
-std::filesystem::path Manifest() {
+std::filesystem::path SourceRoot() {
     const char* source{std::getenv("KELVARA_SOURCE_DIR")};
-    const std::filesystem::path root{source != nullptr ? std::filesystem::path{source}
-                                                       : std::filesystem::path{__FILE__}.parent_path() / ".." / ".."};
-    return root / "assets" / "text" / "TextList.json";
+    return source != nullptr ? std::filesystem::path{source}
+                             : std::filesystem::path{__FILE__}.parent_path() / ".." / "..";
+}
+
+std::filesystem::path Manifest() { return SourceRoot() / "assets" / "text" / "TextList.json"; }
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in{file, std::ios::binary};
+    return std::string{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
 }
 
 // Every key the app looks up by name.
@@ -134,6 +146,52 @@ TEST(TextAssetsTest, EveryLanguageHasEveryKeyReadsCleanlyAndIsTranslated) {
         SCOPED_TRACE(ToString(static_cast<Language>(position + 1)));
         for (const std::string& key : KeysTheAppUses()) {
             EXPECT_TRUE(keysByLanguage[static_cast<std::size_t>(position)].contains(key)) << key;
+        }
+    }
+}
+
+// Every key written out in the app's sources (a literal "UI_..." or "Popup_...") has a row in every language of
+// the collections in the assets folder. Keys put together from parts are covered by KeysTheAppUses.
+TEST(TextAssetsTest, EveryKeyTheSourcesNameHasATextInEveryLanguage) {
+    const std::filesystem::path root{SourceRoot()};
+    std::map<std::string, std::set<std::string>> keysByLanguage;
+    for (const auto& folder : std::filesystem::directory_iterator{root / "assets" / "text"}) {
+        if (!folder.is_directory()) {
+            continue;
+        }
+        for (int value{1}; value <= LanguageCount; ++value) {
+            const std::string language{ToString(static_cast<Language>(value))};
+            const std::filesystem::path file{folder.path() / (language + ".csv")};
+            ASSERT_TRUE(std::filesystem::exists(file)) << file;
+            TextTableReader::Table table;
+            engine::ScopedLogCapture log;
+            TextTableReader::ReadTable(folder.path().filename().string(), ReadAll(file), table);
+            for (const auto& entry : table) {
+                keysByLanguage[language].insert(entry.first);
+            }
+        }
+    }
+    const std::regex literal{"\"((?:UI|Popup)_[A-Za-z0-9_]+)\""};
+    std::map<std::string, std::string> named;  // key -> the first file naming it
+    for (const char* folder : {"app", "connection", "display", "localization", "manager", "platform/common",
+                               "recording", "scenes", "signal", "streaming", "ui"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator{root / folder}) {
+            const std::string extension{entry.path().extension().string()};
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) {
+                continue;
+            }
+            const std::string text{ReadAll(entry.path())};
+            for (auto it{std::sregex_iterator{text.begin(), text.end(), literal}}; it != std::sregex_iterator{}; ++it) {
+                named.emplace((*it)[1].str(), std::filesystem::relative(entry.path(), root).string());
+            }
+        }
+    }
+    ASSERT_GE(named.size(), 100U) << "the sources were not found";
+    for (const auto& [key, file] : named) {
+        for (int value{1}; value <= LanguageCount; ++value) {
+            const std::string language{ToString(static_cast<Language>(value))};
+            EXPECT_TRUE(keysByLanguage[language].contains(key))
+                << key << " (" << file << ") has no " << language << " text";
         }
     }
 }
