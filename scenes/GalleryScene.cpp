@@ -13,6 +13,8 @@
 #include "engine/gui/CanvasGroup.h"
 #include "engine/gui/CanvasScaler.h"
 #include "engine/gui/ContentSizeFitter.h"
+#include "engine/gui/Dropdown.h"
+#include "engine/gui/GuiFactory.h"
 #include "engine/gui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/gui/Image.h"
 #include "engine/gui/InputField.h"
@@ -371,6 +373,33 @@ void BuildGraph(GameObject& root) {
 
 std::span<const GalleryScene::LanguageLine> GalleryScene::Languages() { return LanguageLines; }
 
+// A drop-down in the title row, its list (four items seen, twelve in all) opening over the columns below.
+static void BuildDropdown(GameObject& root) {
+    GameObject& face{Child(root, "Dropdown")};
+    Place(face, 1300.0F, 24.0F, 440.0F, 64.0F);
+    Image& background{AddImage(face, Panel, 12.0F)};
+    GameObject& label{Child(face, "Label")};
+    label.GetComponent<RectTransform>()->StretchToParent(20.0F, 20.0F, 0.0F, 0.0F);
+    auto* dropdown = face.AddComponent<engine::Dropdown>();
+    dropdown->targetGraphic = &background;
+    dropdown->captionText = &AddText(label, "", 28, Ink);
+    engine::ScrollRect& list{engine::GuiFactory::CreateScrollView(root, "DropdownList", true)};
+    Place(list.gameObject(), 1300.0F, 92.0F, 440.0F, 256.0F);
+    list.movementType = engine::ScrollRect::MovementType::Clamped;
+    list.gameObject().GetComponent<Image>()->color = Panel;
+    dropdown->list = &list;
+    dropdown->itemHeight = 64.0F;
+    dropdown->itemColor = Panel;
+    dropdown->chosenItemColor = Accent;
+    dropdown->itemTextColor = Ink;
+    std::vector<std::string> options;
+    for (int i = 1; i <= 12; ++i) {
+        options.push_back(runtime::Format("Option {0}", i));
+    }
+    dropdown->AddOptions(options);
+    list.gameObject().SetActive(false);
+}
+
 void GalleryScene::Build(engine::Scene& scene) {
     GameObject* canvasObject{GameObject::Create("Canvas", scene)};
     canvasObject->AddComponent<engine::Canvas>();
@@ -408,4 +437,5 @@ void GalleryScene::Build(engine::Scene& scene) {
     BuildList(*canvasObject);
     BuildLanguages(*canvasObject);
     BuildGraph(*canvasObject);
+    BuildDropdown(*canvasObject);
 }
