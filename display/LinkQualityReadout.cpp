@@ -80,5 +80,6 @@ LinkQualityReadout& BuildLinkQualityReadout(engine::GameObject& parent, float li
         text->raycastTarget = false;
         readout->lines[i] = text;
     }
+    readout->Refresh();
     return *readout;
 }
