@@ -5,6 +5,15 @@
 
 void ToastDisplay::Start() { Group(); }
 
+void ToastDisplay::OnEnable() {
+    if (showPending_) {
+        if (engine::CanvasGroup* group = Group()) {
+            group->alpha = 0.0F;
+        }
+        display_.Start(*this, DisplayTask());
+    }
+}
+
 engine::CanvasGroup* ToastDisplay::Group() {
     if (!group_) {
         group_ = GetComponent<engine::CanvasGroup>();
@@ -24,6 +33,9 @@ void ToastDisplay::Show() {
     if (engine::CanvasGroup* group = Group()) {
         group->alpha = 0.0F;
     }
+    // Pending until the cycle ends: a show that cannot start now, or whose fade a deactivation cut short,
+    // starts its cycle when the toast is enabled again.
+    showPending_ = true;
     if (isActiveAndEnabled()) {
         display_.Start(*this, DisplayTask());
     }
@@ -45,5 +57,6 @@ engine::Task ToastDisplay::DisplayTask() {
         t -= engine::Time::deltaTime() / TRANSITION_DURATION;
     }
     Group()->alpha = 0.0F;
+    showPending_ = false;
     gameObject().SetActive(false);
 }

@@ -7,8 +7,9 @@
 #include "engine/gui/CanvasGroup.h"
 
 // A small notice that fades in, stays a second and fades out, then hides its object. Showing it again at any
-// point starts the whole cycle over from transparent. Its content is scene data. Lives on the toast's object;
-// main thread only.
+// point starts the whole cycle over from transparent. A show asked for while the toast cannot run its fade (from
+// another object's deactivation that also leaves the toast inactive in the hierarchy), or whose fade a
+// deactivation cut short, runs its cycle once the toast is enabled again. Its content is scene data. Lives on the toast's object; main thread only.
 class ToastDisplay final : public engine::Behaviour {
 public:
     static constexpr float TRANSITION_DURATION{0.4F};
@@ -18,6 +19,7 @@ public:
 
 protected:
     void Start() override;
+    void OnEnable() override;
 
 private:
     engine::CanvasGroup* Group();
@@ -25,4 +27,6 @@ private:
 
     engine::WeakRef<engine::CanvasGroup> group_;
     engine::TaskSlot display_;
+    // A show whose cycle has not ended.
+    bool showPending_{false};
 };

@@ -7,6 +7,19 @@
 
 namespace {
 
+// Shows a toast from its own deactivation, as a screen that closes and reports it does.
+class ShowsToastWhenDisabled final : public engine::Behaviour {
+public:
+    ToastDisplay* toast{nullptr};
+
+protected:
+    void OnDisable() override {
+        if (toast != nullptr) {
+            toast->Show();
+        }
+    }
+};
+
 class ToastDisplayTest : public uitest::UITest {
 protected:
     ToastDisplayTest() {
@@ -49,6 +62,23 @@ TEST_F(ToastDisplayTest, ShowingAgainWhileFadingOutRestartsAWholeCycle) {
     ASSERT_TRUE(Active());
     ASSERT_LT(Alpha(), 1.0F);
     toast().Show();
+    EXPECT_NEAR(Cycle(), 0.4 + 1.0 + 0.4, 3 * kFrame);
+}
+
+TEST_F(ToastDisplayTest, AShowFromAClosingPageRunsItsCycleWhenThePageOpensAgain) {
+    engine::GameObject* page{nullptr};
+    {
+        const engine::BuildScope build;
+        page = engine::GameObject::Create("Page", &canvas());
+        engine::GameObject* closing{engine::GameObject::Create("Closing", page)};
+        closing->AddComponent<ShowsToastWhenDisabled>()->toast = &toast();
+        toast().gameObject().SetParent(page);
+    }
+    RunFrame();
+    page->SetActive(false);
+    EXPECT_TRUE(Active()) << "shown while its page closes";
+    AdvanceSeconds(3.0);
+    page->SetActive(true);
     EXPECT_NEAR(Cycle(), 0.4 + 1.0 + 0.4, 3 * kFrame);
 }
 
