@@ -102,7 +102,12 @@ public:
             Fail("the graphs screen shows no headband");
         }
         image_.fill(Qt::black);
-        PaintChanges();
+        // A few painted frames: the draw list is kept in two buffers swapped at each paint, and both must have
+        // grown before a frame is warm.
+        for (int i = 0; i < 4; ++i) {
+            host_->RunFrame();
+            PaintChanges();
+        }
     }
     ~GraphsScreenApp() {
         host_.reset();
