@@ -490,6 +490,34 @@ bool QtPainterRenderer::FillDirectly(const engine::DrawCommand& c, const QRect& 
     return true;
 }
 
+bool QtPainterRenderer::DrawRoundedDirectly(const engine::DrawCommand& c) {
+    if (!pixels_.IsValid() || c.rotation.degrees != 0.0F || c.cornerRadius <= 0.0F) {
+        return false;
+    }
+    const auto scale{static_cast<double>(placement_.scale)};
+    const RoundedBox box{static_cast<double>(c.rect.xMin()) * scale + static_cast<double>(placement_.offsetX),
+                         static_cast<double>(c.rect.yMin()) * scale + static_cast<double>(placement_.offsetY),
+                         static_cast<double>(c.rect.xMax()) * scale + static_cast<double>(placement_.offsetX),
+                         static_cast<double>(c.rect.yMax()) * scale + static_cast<double>(placement_.offsetY),
+                         static_cast<double>(c.cornerRadius) * scale};
+    if (c.type == engine::DrawCommandType::FilledRect) {
+        roundedRasterizer_.Fill(pixels_, box, Premultiplied(c.color), true);
+        return true;
+    }
+    if (c.type != engine::DrawCommandType::RectFrame) {
+        return false;
+    }
+    // QPainter strokes lines of a pixel or less with a stroker of its own, and
+    // fills the inner corner of a line wider than its radius: those stay its.
+    const double width{static_cast<double>(c.lineWidth) * scale};
+    if (width <= 1.0 || c.cornerRadius < c.lineWidth || 2.0 * width >= std::min(box.right - box.left,
+                                                                                     box.bottom - box.top)) {
+        return false;
+    }
+    roundedRasterizer_.Frame(pixels_, box, width, Premultiplied(c.color), true);
+    return true;
+}
+
 void QtPainterRenderer::Draw(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c) {
     const QRect clip{UpdateClip()};
     if (clip.isEmpty()) {
@@ -508,6 +536,9 @@ void QtPainterRenderer::Draw(QPainter& painter, const engine::DrawList& list, co
         return;
     }
     if (c.type == engine::DrawCommandType::FilledRect && FillDirectly(c, clip)) {
+        return;
+    }
+    if (DrawRoundedDirectly(c)) {
         return;
     }
     const auto index{static_cast<std::size_t>(&c - list.commands().data())};

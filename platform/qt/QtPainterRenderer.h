@@ -17,6 +17,7 @@
 #include "platform/qt/PaintTools.h"
 #include "platform/qt/PictureCache.h"
 #include "platform/qt/PixelTarget.h"
+#include "platform/qt/RoundedRectRasterizer.h"
 #include "platform/qt/QtCameraPicture.h"
 #include "platform/qt/TextLayoutCache.h"
 #include "platform/qt/TextPictureCache.h"
@@ -61,9 +62,10 @@ struct PaintShortcuts {
 
 // Paints a draw list with QPainter onto a QImage: rectangles, rounded
 // rectangles, gradients, pictures (tinted, filled, rotated), text from cached
-// glyph runs or pictures of them, clips and opacity. Polylines and meshes go
-// through the rasterisers that write the image's pixels directly, because
-// QPainter's wide antialiased pens are two orders of magnitude slower.
+// glyph runs or pictures of them, clips and opacity. Polylines, meshes and
+// unturned rounded rectangles go through the rasterisers that write the
+// image's pixels directly, because QPainter's wide antialiased pens are two
+// orders of magnitude slower and its path fills allocate.
 // Missing pictures and fonts draw as empty frames of the element's size.
 //
 // A paint can be limited to a damage region: each of its rectangles is
@@ -128,6 +130,9 @@ private:
     void ApplyPainterClip(QPainter& painter, const QRect& clip);
     void SetClipping(QPainter& painter, bool enabled);
     bool FillDirectly(const engine::DrawCommand& c, const QRect& clip);
+    // Rounded rectangles, filled or outlined, written into the image by the
+    // rasteriser (QPainter fills them as paths, allocating and queueing pool tasks).
+    bool DrawRoundedDirectly(const engine::DrawCommand& c);
     void SetOpacity(QPainter& painter, float opacity);
 
     void DrawFilledRect(QPainter& painter, const engine::DrawCommand& c);
@@ -184,6 +189,7 @@ private:
     // Per polyline of the list being painted: -1 not yet known, 1 a dense trace.
     std::vector<std::int8_t> dense_;
     MeshRasterizer meshRasterizer_;
+    RoundedRectRasterizer roundedRasterizer_;
     std::vector<engine::Vector2> mapped_;
     QPolygonF polygon_;
 };
