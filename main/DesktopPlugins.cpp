@@ -185,6 +185,9 @@ bool DesktopPlugins::ReplayFromSessionsPage(const SessionListEntry& entry) {
         replayStep_ =
             manager != nullptr && manager->ConnectKV(replayIdentifier_) ? ReplayStep::Connecting : ReplayStep::None;
     }
+    if (replayStep_ == ReplayStep::None) {
+        engine::Log::Warning("Sessions: the replay of " + entry.stamp.text + " could not be connected");
+    }
     return replayStep_ != ReplayStep::None;
 }
 
@@ -216,6 +219,9 @@ void DesktopPlugins::OnFrame() {
         if (bandLetGo_ || engine::Time::realtimeSinceStartupAsDouble() > letGoDeadline_) {
             manager->connectionBrokenCallback -= engine::Bind(this, &DesktopPlugins::OnBandLetGo);
             replayStep_ = manager->ConnectKV(replayIdentifier_) ? ReplayStep::Connecting : ReplayStep::None;
+            if (replayStep_ == ReplayStep::None) {
+                engine::Log::Warning("Sessions: the replay of " + replayIdentifier_ + " could not be connected");
+            }
         }
         return;
     }

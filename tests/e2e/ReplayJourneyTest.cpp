@@ -128,6 +128,7 @@ TEST(ReplayJourneyTest, TheSessionsPageReplaysASessionWithTheTracesItWasRecorded
                                                    stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" +
                                                    stamp.substr(13, 2) + "_TALVIK");
 
+    EXPECT_EQ(app.StoredDevices().dump().find("5E:"), std::string::npos) << "a replay is not stored as a headband";
     // The panel's count of blocks goes on from the recording's; the replay's first row is the next one.
     const int before{RawPanel(app).value("blocksDrawn", 0)};
     int compared{0};
