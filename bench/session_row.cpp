@@ -1,7 +1,8 @@
 // One EEG block's rows as the session recorder writes them: the session row (the Time field and 23 values in "N2")
 // and the raw EEG row (the Time field and the block's 1000 values in their default text), formatted into the
 // recording's kept buffer and written through to their files with one write each. Goal: at most 50 us a block and
-// no heap allocation once warm (operator new and malloc are both counted). Every 3600 blocks the raw EEG file
+// no heap allocation once warm (operator new and malloc are both counted, around the rows of each block). Every
+// 3600 blocks the raw EEG file
 // splits, inside the timing; the files are started afresh every 7200 blocks outside it, so the disk use stays small.
 
 #include <benchmark/benchmark.h>
@@ -56,28 +57,28 @@ void BM_SessionAndRawRow(benchmark::State& state) {
         (void)recording.WriteBlock(duration += 1.0F, values, block);
     }
     long long blocks{0};
-    const long long newBefore{bench::AllocationCount()};
-    const long long mallocBefore{MallocCount()};
-    long long outsideNew{0};
-    long long outsideMalloc{0};
+    // Counted around each block's rows only, so the benchmark's own bookkeeping is not in the figure.
+    long long rowNews{0};
+    long long rowMallocs{0};
     for (auto _ : state) {
         if (written == kBlocksPerRecording) {
             state.PauseTiming();
-            const long long n0{bench::AllocationCount()};
-            const long long m0{MallocCount()};
             (void)recording.End();
             std::filesystem::remove_all(folder);
             (void)recording.Begin(folder.string(), start, true);
             written = 0;
             duration = 0.0F;
-            outsideNew += bench::AllocationCount() - n0;
-            outsideMalloc += MallocCount() - m0;
             state.ResumeTiming();
         }
         // A value that changes every block, as the manager's do.
         values[0] = static_cast<float>(written % 100) / 100.0F;
         block[0] = static_cast<float>(written);
-        if (!recording.WriteBlock(duration += 1.0F, values, block)) {
+        const long long newBefore{bench::AllocationCount()};
+        const long long mallocBefore{MallocCount()};
+        const bool ok{static_cast<bool>(recording.WriteBlock(duration += 1.0F, values, block))};
+        rowNews += bench::AllocationCount() - newBefore;
+        rowMallocs += MallocCount() - mallocBefore;
+        if (!ok) {
             state.SkipWithError("a write failed");
             break;
         }
@@ -85,8 +86,8 @@ void BM_SessionAndRawRow(benchmark::State& state) {
         ++blocks;
     }
     const double perBlock{blocks > 0 ? 1.0 / static_cast<double>(blocks) : 0.0};
-    state.counters["new_per_block"] = static_cast<double>(bench::AllocationCount() - newBefore - outsideNew) * perBlock;
-    state.counters["malloc_per_block"] = static_cast<double>(MallocCount() - mallocBefore - outsideMalloc) * perBlock;
+    state.counters["new_per_block"] = static_cast<double>(rowNews) * perBlock;
+    state.counters["malloc_per_block"] = static_cast<double>(rowMallocs) * perBlock;
     (void)recording.End();
     std::filesystem::remove_all(folder);
 }
