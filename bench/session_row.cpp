@@ -2,8 +2,8 @@
 // and the raw EEG row (the Time field and the block's 1000 values in their default text), formatted into the
 // recording's kept buffer and written through to their files with one write each. Goal: at most 50 us a block and
 // no heap allocation once warm (operator new and malloc are both counted, around the rows of each block). Every
-// 3600 blocks the raw EEG file
-// splits, inside the timing; the files are started afresh every 7200 blocks outside it, so the disk use stays small.
+// 3600 blocks the raw EEG file splits, inside the timing; the files are started afresh every 7200 blocks outside
+// it, so the disk use stays small.
 
 #include <benchmark/benchmark.h>
 
