@@ -16,6 +16,7 @@
 #include "scenes/GraphsScreen.h"
 #include "scenes/GuideScreen.h"
 #include "scenes/LanguagePanel.h"
+#include "scenes/OscSettingsPanel.h"
 #include "scenes/SessionsScreen.h"
 #include "signal/SignalQualityCheck.h"
 #include "ui/AnimationCurve.h"
@@ -34,7 +35,7 @@ void TitleBar(GameObject& page, const DevicesLook& look) {
     GameObject& bar{W::Child(page, "TitleBar")};
     W::PlaceTopStretch(bar, kMargin, kMargin, look.S(24.0F), look.S(104.0F));
     GameObject& title{W::Child(bar, "Title")};
-    DevicesLook::Anchor(title, 0.0F, 0.0F, 1.0F, 1.0F, 0.0F, look.S(492.0F));
+    DevicesLook::Anchor(title, 0.0F, 0.0F, 1.0F, 1.0F, 0.0F, look.S(604.0F));
     look.Label(title, "UI_Devices", 40, W::Ink, engine::TextAnchor::MiddleLeft, true);
     // Language, help and the guide videos, right to left; their screens open from here once they exist.
     const struct {
@@ -43,7 +44,8 @@ void TitleBar(GameObject& page, const DevicesLook& look) {
     } buttons[] = {{"openGuideButton", DevicesScreen::kGuidePicture},
                    {"openHelpButton", DevicesScreen::kHelpPicture},
                    {"openLanguageButton", DevicesScreen::kLanguagePicture},
-                   {"openSessionsButton", SessionsScreen::kSessionsPicture}};
+                   {"openSessionsButton", SessionsScreen::kSessionsPicture},
+                   {"openSettingsButton", OscSettingsPanel::kSettingsPicture}};
     float right{0.0F};
     for (const auto& b : buttons) {
         engine::Button& button{look.IconButton(bar, b.name, b.picture)};
@@ -208,6 +210,7 @@ KelvaraMenu& DevicesScreen::Build(engine::Scene& scene, const Options& options) 
     SessionsScreen::Build(canvas, SessionsScreen::Options{options.phone});
     GuideScreen::Build(canvas, GuideScreen::Options{options.phone});
     LanguagePanel::Build(canvas, LanguagePanel::Options{options.phone});
+    OscSettingsPanel::Build(canvas, OscSettingsPanel::Options{options.phone});
     return menu;
 }
 
