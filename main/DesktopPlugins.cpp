@@ -138,10 +138,11 @@ DesktopPlugins::~DesktopPlugins() {
     if (ReplayedBands::Current() == &replayed_) {
         ReplayedBands::SetCurrent(nullptr);
     }
-    if (HBX_Manager* manager = HBX_Manager::instance()) {
-        manager->connectionBrokenCallback -= engine::Bind(this, &DesktopPlugins::OnBandLetGo);
-    }
+    // A test may have ended the engine first; its objects and hooks are gone with it then.
     if (frameHook_ && engine::Engine::TryCurrent() == engine_) {
+        if (HBX_Manager* manager = HBX_Manager::instance()) {
+            manager->connectionBrokenCallback -= engine::Bind(this, &DesktopPlugins::OnBandLetGo);
+        }
         engine_->RemoveFrameHook(frameHook_);
         engine::SceneManager::sceneLoaded() -= engine::Bind(this, &DesktopPlugins::OnSceneLoaded);
     }
