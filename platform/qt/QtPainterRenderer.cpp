@@ -491,7 +491,8 @@ bool QtPainterRenderer::FillDirectly(const engine::DrawCommand& c, const QRect& 
 }
 
 bool QtPainterRenderer::DrawRoundedDirectly(const engine::DrawCommand& c) {
-    if (!pixels_.IsValid() || c.rotation.degrees != 0.0F || c.cornerRadius <= 0.0F) {
+    if (!pixels_.IsValid() || c.rotation.degrees != 0.0F ||
+        (c.cornerRadius <= 0.0F && c.type != engine::DrawCommandType::FilledRect)) {
         return false;
     }
     const auto scale{static_cast<double>(placement_.scale)};
@@ -501,6 +502,8 @@ bool QtPainterRenderer::DrawRoundedDirectly(const engine::DrawCommand& c) {
                          static_cast<double>(c.rect.yMax()) * scale + static_cast<double>(placement_.offsetY),
                          static_cast<double>(c.cornerRadius) * scale};
     if (c.type == engine::DrawCommandType::FilledRect) {
+        // Also square ones with edges between pixels or a translucent colour: the rasteriser keeps to the clip
+        // by itself, where QPainter would need a clip object.
         roundedRasterizer_.Fill(pixels_, box, Premultiplied(c.color), true);
         return true;
     }
@@ -546,6 +549,12 @@ void QtPainterRenderer::Draw(QPainter& painter, const engine::DrawList& list, co
         // Every pixel the command can touch is inside the clip: no clip object is needed (QPainter makes one
         // for every new clip rectangle, and the damage moves from frame to frame).
         SetClipping(painter, false);
+    } else if (c.type == engine::DrawCommandType::GradientRect && c.rotation.degrees == 0.0F &&
+               c.cornerRadius <= 0.0F) {
+        // Cut to the clip instead, which needs no clip object.
+        SetClipping(painter, false);
+        clipByShape_ = true;
+        shapeClip_ = clip;
     } else {
         ApplyPainterClip(painter, clip);
     }
@@ -558,6 +567,7 @@ void QtPainterRenderer::Draw(QPainter& painter, const engine::DrawList& list, co
             break;
         case engine::DrawCommandType::GradientRect:
             DrawGradient(painter, c);
+            clipByShape_ = false;
             break;
         case engine::DrawCommandType::Picture:
             DrawPicture(painter, list, c);
@@ -630,6 +640,20 @@ void QtPainterRenderer::DrawGradient(QPainter& painter, const engine::DrawComman
     painter.setPen(Qt::NoPen);
     painter.setBrush(tools_.LinearGradient(r.topLeft(), horizontal ? r.topRight() : r.bottomLeft(), ToRgba(c.color),
                                            ToRgba(c.color2)));
+    if (clipByShape_) {
+        // The part of the rectangle inside the clip, on the target: each pixel in the clip is covered as much as
+        // by the whole rectangle and takes the same colour from the gradient, which stays where it was.
+        const QRectF onTarget{canvasTransform_.mapRect(r) & QRectF{shapeClip_}};
+        if (!onTarget.isEmpty()) {
+            painter.setTransform(QTransform{});
+            painter.setBrush(tools_.LinearGradient(canvasTransform_.map(r.topLeft()),
+                                                   canvasTransform_.map(horizontal ? r.topRight() : r.bottomLeft()),
+                                                   ToRgba(c.color), ToRgba(c.color2)));
+            painter.drawRect(onTarget);
+            painter.setTransform(canvasTransform_);
+        }
+        return;
+    }
     if (c.cornerRadius > 0.0F) {
         painter.drawRoundedRect(r, static_cast<qreal>(c.cornerRadius), static_cast<qreal>(c.cornerRadius));
     } else {

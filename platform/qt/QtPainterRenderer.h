@@ -182,6 +182,9 @@ private:
     bool boundsKnown_{false};
     QRect heldClip_{};
     bool clipEnabled_{false};
+    // The command being drawn is cut to shapeClip_ (target pixels) itself.
+    bool clipByShape_{false};
+    QRect shapeClip_{};
     float opacity_{1.0F};
     std::array<QRect, engine::DamageRegion::MaxRects + 1> areas_{};
     std::size_t areaCount_{0};
