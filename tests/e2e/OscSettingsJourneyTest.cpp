@@ -91,12 +91,17 @@ TEST_P(OscSettingsJourneyTest, RefusesABadPortStoresAGoodTargetAndShowsTheStatus
     EXPECT_EQ(Pref(app, "oscEnabled").value("value", json{}), 1);
     EXPECT_EQ(Pref(app, "oscHost").value("value", json{}), "localhost");
 
-    // The status line follows the stream within about a second.
-    app.Advance(1.5);
-    const json state = app.Call(json{{"cmd", "osc.state"}});
+    // The status line follows the stream about once a second; the sender's thread leaves "off" when it runs.
+    const std::string off{StreamingEnglish("UI_OscStatusOff")};
+    json state;
+    EXPECT_TRUE(app.AdvanceUntil(
+        [&] {
+            state = app.Call(json{{"cmd", "osc.state"}});
+            return app.Text(kStatus) != off && app.Text(kStatus) == StreamingEnglish(state.value("statusKey", ""));
+        },
+        10.0))
+        << state.dump() << " " << app.Text(kStatus);
     EXPECT_TRUE(state.value("enabled", false)) << state.dump();
-    EXPECT_NE(state.value("status", ""), "off");
-    EXPECT_EQ(app.Text(kStatus), StreamingEnglish(state.value("statusKey", ""))) << state.dump();
     EXPECT_EQ(app.Text(kDropped), "Dropped messages: " + std::to_string(state.value("dropped", -1)));
     EXPECT_EQ(app.LayoutIssues(), "");
 
