@@ -50,7 +50,14 @@ void MeshRasterizer::DrawMesh(const PixelTarget& target, std::span<const engine:
     if (left_ >= right_ || top_ >= bottom_) {
         return;
     }
-    buffer_.assign(static_cast<std::size_t>(right_ - left_) * static_cast<std::size_t>(bottom_ - top_), Accumulated{});
+    // The buffer is all zero between meshes: only the columns a triangle touched are blended and cleared again, so
+    // a thin curve across a wide graph costs its own pixels, not its bounding box's.
+    const std::size_t needed{static_cast<std::size_t>(right_ - left_) * static_cast<std::size_t>(bottom_ - top_)};
+    if (buffer_.size() < needed) {
+        buffer_.resize(needed);
+    }
+    touchedFrom_.assign(static_cast<std::size_t>(bottom_ - top_), right_);
+    touchedTo_.assign(static_cast<std::size_t>(bottom_ - top_), left_);
 
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
         const std::uint32_t i0{indices[t]};
@@ -69,16 +76,17 @@ void MeshRasterizer::DrawMesh(const PixelTarget& target, std::span<const engine:
 
     const std::size_t width{static_cast<std::size_t>(right_ - left_)};
     for (int y = top_; y < bottom_; ++y) {
+        const auto line{static_cast<std::size_t>(y - top_)};
         std::uint32_t* row{target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride};
-        const Accumulated* acc{buffer_.data() + static_cast<std::size_t>(y - top_) * width};
-        for (int x = left_; x < right_; ++x) {
-            const Accumulated& p{acc[x - left_]};
-            if (p.a <= 0.0F) {
-                continue;
+        Accumulated* acc{buffer_.data() + line * width};
+        for (int x = touchedFrom_[line]; x < touchedTo_[line]; ++x) {
+            Accumulated& p{acc[x - left_]};
+            if (p.a > 0.0F) {
+                // Overlapping triangles of one mesh can add up past full cover.
+                const float k{p.a > 1.0F ? 1.0F / p.a : 1.0F};
+                BlendPixel(row[x], PremultipliedColor{p.r * k, p.g * k, p.b * k, p.a * k}, 1.0F);
             }
-            // Overlapping triangles of one mesh can add up past full cover.
-            const float k{p.a > 1.0F ? 1.0F / p.a : 1.0F};
-            BlendPixel(row[x], PremultipliedColor{p.r * k, p.g * k, p.b * k, p.a * k}, 1.0F);
+            p = Accumulated{};
         }
     }
 }
@@ -100,17 +108,33 @@ void MeshRasterizer::AddTriangle(const engine::Vector2 (&vin)[3], const Premulti
         std::swap(c[1], c[2]);
         area = -area;
     }
-    // Edge k runs from v[k] to v[k+1]; inside is where all three crosses are
-    // positive. A sample exactly on an edge belongs to the triangle on the
-    // edge's top or left side only, so neighbours never both take it.
-    float edgeLength[3];
+    // Edge k runs from v[k] to v[k+1]; its cross at (px, py) is dx * (py - ay) - dy * (px - ax), and inside is where
+    // all three are positive. A sample exactly on an edge belongs to the triangle on the edge's top or left side
+    // only, so neighbours never both take it. The crosses move by fixed steps from pixel to pixel and from sample
+    // to sample, so each is a few additions.
+    float ax[3];
+    float ay[3];
+    float dx[3];
+    float dy[3];
+    float inverseLength[3];
     bool ownsTies[3];
+    // The sample offsets' share of each cross: -dy * ox (per column) and dx * oy (per row).
+    float sampleX[3][SamplesPerAxis];
+    float sampleY[3][SamplesPerAxis];
     for (int k = 0; k < 3; ++k) {
         const engine::Vector2& a{v[k]};
         const engine::Vector2& b{v[(k + 1) % 3]};
-        edgeLength[k] = std::hypot(b.x - a.x, b.y - a.y);
-        const float dy{b.y - a.y};
-        ownsTies[k] = dy < 0.0F || (dy == 0.0F && b.x > a.x);
+        ax[k] = a.x;
+        ay[k] = a.y;
+        dx[k] = b.x - a.x;
+        dy[k] = b.y - a.y;
+        inverseLength[k] = 1.0F / std::hypot(dx[k], dy[k]);
+        ownsTies[k] = dy[k] < 0.0F || (dy[k] == 0.0F && b.x > a.x);
+        for (int s = 0; s < SamplesPerAxis; ++s) {
+            const float offset{(static_cast<float>(s) + 0.5F) / SamplesPerAxis - 0.5F};
+            sampleX[k][s] = -dy[k] * offset;
+            sampleY[k][s] = dx[k] * offset;
+        }
     }
     const float minX{std::min({v[0].x, v[1].x, v[2].x})};
     const float maxX{std::max({v[0].x, v[1].x, v[2].x})};
@@ -124,16 +148,44 @@ void MeshRasterizer::AddTriangle(const engine::Vector2 (&vin)[3], const Premulti
     const float inverseArea{1.0F / area};
 
     for (int y = y0; y < y1; ++y) {
+        const float py{static_cast<float>(y) + 0.5F};
+        // The columns whose centre is within half a diagonal of the inside of every edge: edge k's distance is
+        // (cross / length), linear in x with slope -dy / length.
+        float from{static_cast<float>(x0)};
+        float to{static_cast<float>(x1)};
+        bool empty{false};
+        for (int k = 0; k < 3; ++k) {
+            // distance(px) = (dx * (py - ay) - dy * (px - ax)) / length > -HalfDiagonal
+            const float base{dx[k] * (py - ay[k]) + dy[k] * ax[k]};
+            const float limit{-HalfDiagonal / inverseLength[k]};
+            if (dy[k] > 0.0F) {
+                to = std::min(to, (base - limit) / dy[k] - 0.5F + 1.0F);
+            } else if (dy[k] < 0.0F) {
+                from = std::max(from, (base - limit) / dy[k] - 0.5F - 1.0F);
+            } else if (base <= limit) {
+                empty = true;
+            }
+        }
+        if (empty) {
+            continue;
+        }
+        const int xa{std::max(x0, static_cast<int>(std::floor(from)))};
+        const int xb{std::min(x1, static_cast<int>(std::ceil(to)))};
+        if (xa >= xb) {
+            continue;
+        }
+        const auto line{static_cast<std::size_t>(y - top_)};
+        touchedFrom_[line] = std::min(touchedFrom_[line], xa);
+        touchedTo_[line] = std::max(touchedTo_[line], xb);
         Accumulated* row{buffer_.data() + static_cast<std::size_t>(y - top_) * width};
-        for (int x = x0; x < x1; ++x) {
+        for (int x = xa; x < xb; ++x) {
             const float px{static_cast<float>(x) + 0.5F};
-            const float py{static_cast<float>(y) + 0.5F};
             float e[3];
             float nearest{1e30F};
             bool outside{false};
             for (int k = 0; k < 3; ++k) {
-                e[k] = Cross(v[k], v[(k + 1) % 3], px, py);
-                const float distance{e[k] / edgeLength[k]};
+                e[k] = dx[k] * (py - ay[k]) - dy[k] * (px - ax[k]);
+                const float distance{e[k] * inverseLength[k]};
                 nearest = std::min(nearest, distance);
                 outside = outside || distance <= -HalfDiagonal;
             }
@@ -145,11 +197,9 @@ void MeshRasterizer::AddTriangle(const engine::Vector2 (&vin)[3], const Premulti
                 int inside{0};
                 for (int sy = 0; sy < SamplesPerAxis; ++sy) {
                     for (int sx = 0; sx < SamplesPerAxis; ++sx) {
-                        const float qx{static_cast<float>(x) + (static_cast<float>(sx) + 0.5F) / SamplesPerAxis};
-                        const float qy{static_cast<float>(y) + (static_cast<float>(sy) + 0.5F) / SamplesPerAxis};
                         bool in{true};
                         for (int k = 0; k < 3 && in; ++k) {
-                            const float s{Cross(v[k], v[(k + 1) % 3], qx, qy)};
+                            const float s{e[k] + sampleX[k][sx] + sampleY[k][sy]};
                             in = s > 0.0F || (s == 0.0F && ownsTies[k]);
                         }
                         inside += in ? 1 : 0;

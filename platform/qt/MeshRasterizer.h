@@ -16,7 +16,8 @@ namespace platform {
 // share leave no seam (painting each triangle antialiased on its own would
 // blend the shared edge twice at half coverage and show it). Pixels wholly
 // inside a triangle take the colour at their centre; edge pixels are sampled
-// 4 x 4. Owns its buffer, which is kept between meshes; main thread only.
+// 4 x 4. Owns its buffers, which are kept between meshes (the coverage buffer
+// all zero); main thread only.
 class MeshRasterizer {
 public:
     // `vertices` are in the target's pixels; `indices` name vertices three by
@@ -35,6 +36,9 @@ private:
     void AddTriangle(const engine::Vector2 (&v)[3], const PremultipliedColor (&c)[3]);
 
     std::vector<Accumulated> buffer_;
+    // Per row of the mesh's bounds, the columns [from, to) that some triangle touched.
+    std::vector<int> touchedFrom_;
+    std::vector<int> touchedTo_;
     int left_{0};
     int top_{0};
     int right_{0};
