@@ -197,6 +197,13 @@ def journey(app, shot):
     app.advance(0.6)
     if app.active("PersistentSystemsParent/DialogCanvas/PopUp/Panel"):
         shot("popup-exit-dashboard")
+        app.tap("PersistentSystemsParent/DialogCanvas/PopUp/Panel/Dialog/TwoButtonOptions/NoButton")
+        app.advance(0.6)
+    # The developer's link monitor, a scene of its own.
+    if not app.call(cmd="scene.open", name="monitor").get("ok", False):
+        raise Unreachable("link monitor")
+    app.advance(1.0)
+    shot("monitor")
 
 
 def run(profile, language, locale):
