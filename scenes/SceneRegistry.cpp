@@ -7,6 +7,7 @@
 #include "scenes/GalleryScene.h"
 #include "scenes/LinkMonitorScene.h"
 #include "scenes/LoadingScreenScene.h"
+#include "scenes/SdkTestScene.h"
 #include "scenes/SplashScene.h"
 
 const std::vector<SceneRegistry::Entry>& SceneRegistry::Scenes() {
@@ -18,6 +19,7 @@ const std::vector<SceneRegistry::Entry>& SceneRegistry::Scenes() {
         {DevicesScreen::PhoneName, DevicesScreen::BuildPhone},
         {LinkMonitorScene::DirectName, LinkMonitorScene::BuildDirect},
         {GalleryScene::Name, GalleryScene::Build},
+        {SdkTestScene::Name, SdkTestScene::Build},
     };
     return scenes;
 }

@@ -92,16 +92,20 @@ TEST_P(SessionsJourneyTest, ListExportAndBack) {
     EXPECT_EQ(app.State(kSessionsPage).value("selected", ""), "20261223T093000");
     const std::string before = testsupport::ReadFile(sessions / "20261223T093000_RawEEG.csv");
     app.Tap(kExport);
-    ASSERT_TRUE(app.AdvanceUntil([&] { return !app.State(kSessionsPage).value("exporting", true); }, 10.0));
+    // The export runs on a thread in real time while the app runs on the virtual clock: allow it many frames.
+    ASSERT_TRUE(app.AdvanceUntil([&] { return !app.State(kSessionsPage).value("exporting", true); }, 120.0));
     const json page = app.State(kSessionsPage);
     EXPECT_TRUE(page.value("lastExportSucceeded", false)) << page.dump();
     EXPECT_TRUE(fs::is_regular_file(sessions / "20261223T093000.edf"));
     EXPECT_EQ(testsupport::ReadFile(sessions / "20261223T093000_RawEEG.csv"), before);
     EXPECT_TRUE(app.State(cards[2]).value("edf", false));
-    ASSERT_TRUE(app.PopUpText().has_value());
+    // The export ends on its own thread: the page shows its outcome in the frame it takes it, and the pop-up's
+    // button answers once the pop-up has finished appearing.
+    ASSERT_TRUE(app.AdvanceUntil([&] { return app.PopUpText().has_value(); }, 3.0));
     EXPECT_EQ(*app.PopUpText(), "The EDF+ file has been saved beside the session's files.");
-    app.Tap(kPopUpOk);
     app.Advance(1.0);
+    app.Tap(kPopUpOk);
+    ASSERT_TRUE(app.AdvanceUntil([&] { return !app.PopUpText().has_value(); }, 3.0));
 
     app.Tap(kBack);
     ASSERT_TRUE(app.AdvanceUntil([&] { return !app.State(kSessionsPage).value("pageShown", true); }, 3.0));
