@@ -128,6 +128,9 @@ void FrequencyBandPanel::UpdateGraphs() {
     if (manager == nullptr || !manager->GetReceiveEEGState() || !liveFeedIsOn || !liveFeedIsOn()) {
         return;
     }
+    if (MotionShading * shading{motionShading.get()}) {
+        shading->AddBlock(blockIsMoving && blockIsMoving());
+    }
     // A block that arrives while the last one is still being drawn restarts the update.
     updateShownChannel_ = shownChannel;
     updateFrame_ = engine::Time::frameCount();
@@ -200,6 +203,9 @@ void FrequencyBandPanel::ResetGraphs() {
                 graph->ResetGraph();
             }
         }
+    }
+    if (MotionShading * shading{motionShading.get()}) {
+        shading->Reset();
     }
     ResetAveraging();
     ResetMovingLists();

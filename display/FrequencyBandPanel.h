@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/DisplayEvents.h"
+#include "display/MotionShading.h"
 #include "display/MovingLineGraph.h"
 #include "display/MovingLineGraphAverages.h"
 #include "engine/core/Behaviour.h"
@@ -50,6 +51,10 @@ public:
     // Whether the dashboard exists with its live feed on; the scene builder gives the dashboard's answer. Left
     // empty, the feed counts as off.
     std::function<bool()> liveFeedIsOn;
+    // The shading of the blocks recorded while the head moved, behind every channel's curves, and the verdict on
+    // the block just taken (handed over by the scene builder; left empty, no block is marked).
+    engine::WeakRef<MotionShading> motionShading;
+    std::function<bool()> blockIsMoving;
 
     // The channel pages by the manager's channel number (filled every frame from tempChannels).
     std::array<engine::WeakRef<UIObject>, FREQ_CHANNELS> channelParents;

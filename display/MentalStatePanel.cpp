@@ -79,6 +79,9 @@ void MentalStatePanel::UpdateGraphs() {
     for (std::size_t i{0}; i < values.size(); ++i) {
         AddPoint(smoothed[i], lists[i]->Mean());
     }
+    if (MotionShading * shading{motionShading.get()}) {
+        shading->AddBlock(blockIsMoving && blockIsMoving());
+    }
     for (std::size_t i{0}; i < values.size(); ++i) {
         if (engine::Text * text{currentValues[i].get()}) {
             text->SetText(std::isfinite(values[i]) ? std::to_string(std::lround(values[i] * 100.0F)) + "%" : "-");
@@ -110,6 +113,9 @@ void MentalStatePanel::ResetGraphs() {
         if (engine::Text * text{value.get()}) {
             text->SetText("-");
         }
+    }
+    if (MotionShading * shading{motionShading.get()}) {
+        shading->Reset();
     }
     ResetAveraging();
     ResetMovingLists();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <span>
 #include <vector>
 
+#include "display/MotionShading.h"
 #include "display/MovingLineGraph.h"
 #include "display/MovingLineGraphAverages.h"
 #include "engine/core/Behaviour.h"
@@ -30,6 +32,10 @@ public:
     std::vector<engine::WeakRef<engine::GameObject>> graphStatus;
     // The current value of attention, relaxation and mental workload as a percentage, beside their curves.
     std::array<engine::WeakRef<engine::Text>, 3> currentValues;
+    // The shading of the blocks recorded while the head moved, behind the curves, and the verdict on the block
+    // just taken (the scene builder hands over the motion detector's answer; left empty, no block is marked).
+    engine::WeakRef<MotionShading> motionShading;
+    std::function<bool()> blockIsMoving;
 
     MovingAverageList movingAttentionList;
     MovingAverageList movingRelaxationList;

@@ -58,6 +58,11 @@ void StatisticsPanel::ResetPanel() {
     if (engine::Text* text = TimeStartText.get()) {
         text->SetText(timeStart_.ToString(kTimePattern));
     }
+    movingAtStart_ = movingBlocks ? movingBlocks() : 0;
+    movingShown_ = 0;
+    if (engine::Text* text = MovingBlocksText.get()) {
+        text->SetText("0");
+    }
 }
 
 std::array<float, StatisticsPanel::kAverages> StatisticsPanel::CurrentAverages() const {
@@ -86,6 +91,11 @@ void StatisticsPanel::UpdateStatisticsPanel() {
         timeChecked_ = Now();
         if (engine::Text* text = TimeCheckText.get()) {
             text->SetText(timeChecked_.ToString(kTimePattern));
+        }
+        const std::uint64_t moving{movingBlocks ? movingBlocks() : 0};
+        movingShown_ = moving >= movingAtStart_ ? moving - movingAtStart_ : 0;
+        if (engine::Text* text = MovingBlocksText.get()) {
+            text->SetText(runtime::ToString(movingShown_));
         }
         const std::array<engine::WeakRef<engine::Text>*, kAverages> texts{
             &AttentionText, &RelaxationText, &MentalText, &AlphaText, &BetaText, &GammaText, &DeltaText, &ThetaText};

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "display/DisplayEvents.h"
@@ -13,8 +15,9 @@
 #include "engine/gui/Text.h"
 #include "runtime/DateTime.h"
 
-// The statistics page of the dashboard: the session's start and check times and the overall averages of the
-// three mental-state values and the five bands, as whole percentages with fill bars. The check time and the
+// The statistics page of the dashboard: the session's start and check times, the blocks recorded while the head
+// moved, and the overall averages of the three mental-state values and the five bands, as whole percentages with
+// fill bars. The check time and the
 // averages are frozen when a session ends, and only while the page is shown; the start time is set whenever the
 // dashboard resets its panels and when the impedance display is switched. The session recorder writes both times
 // into the summary of the session file. Lives with the dashboard; main thread only.
@@ -32,6 +35,10 @@ public:
     engine::WeakRef<engine::GameObject> delta_parent;
     engine::WeakRef<engine::Text> TimeStartText;
     engine::WeakRef<engine::Text> TimeCheckText;
+    engine::WeakRef<engine::Text> MovingBlocksText;
+    // The motion detector's count of moving blocks since it started; the scene builder hands it over (left empty,
+    // none are counted). The page shows how many came since the last reset.
+    std::function<std::uint64_t()> movingBlocks;
     engine::WeakRef<engine::Text> AttentionText;
     engine::WeakRef<engine::Text> RelaxationText;
     engine::WeakRef<engine::Text> MentalText;
@@ -53,7 +60,10 @@ public:
     const runtime::DateTime& TimeStart() const { return timeStart_; }
     const runtime::DateTime& TimeChecked() const { return timeChecked_; }
 
-    // TimeStart = now, shown as "HH:mm:ss".
+    // The moving blocks since the last reset, as the page shows them after its last update.
+    std::uint64_t MovingBlocksThisSession() const { return movingShown_; }
+
+    // TimeStart = now, shown as "HH:mm:ss"; the count of moving blocks starts again.
     void ResetPanel();
     // Freezes the check time and the averages shown; changes nothing while the page is hidden.
     void UpdateStatisticsPanel();
@@ -83,4 +93,6 @@ private:
     engine::WeakRef<DisplayEvents> displayEvents_;
     runtime::DateTime timeStart_{};
     runtime::DateTime timeChecked_{};
+    std::uint64_t movingAtStart_{0};
+    std::uint64_t movingShown_{0};
 };

@@ -10,6 +10,7 @@
 #include "display/FrequencyBandPanel.h"
 #include "display/LinkMonitor.h"
 #include "display/MentalStatePanel.h"
+#include "display/MotionShading.h"
 #include "display/RawEEGPanel2.h"
 #include "display/ScaleWindow.h"
 #include "engine/automation/AutomationDriver.h"
@@ -19,6 +20,7 @@
 #include "engine/gui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/gui/LayoutElement.h"
 #include "engine/gui/LineRenderer.h"
+#include "engine/gui/MeshGraphic.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/gui/RenderLayers.h"
 #include "engine/gui/Toggle.h"
@@ -28,6 +30,7 @@
 #include "scenes/FitCheckScreen.h"
 #include "scenes/ShellWidgets.h"
 #include "signal/Impedance.h"
+#include "streaming/OscStreamer.h"
 #include "ui/AnimationCurve.h"
 #include "ui/UIObject.h"
 
@@ -294,6 +297,11 @@ void DescribePanels(GameObject& object, nlohmann::json& state) {
         }
         state["bandCurves"] = std::move(channels);
         state["shownChannel"] = bands->shownChannel;
+        if (const MotionShading* shading = bands->motionShading.get()) {
+            state["motionShaded"] = {{"blocks", shading->markedBlocks()},
+                                     {"stretches", shading->runs()},
+                                     {"newest", shading->newestMarked()}};
+        }
         state["bandAverages"] = {bands->GetOverallAverageDelta(), bands->GetOverallAverageTheta(),
                                  bands->GetOverallAverageAlpha(), bands->GetOverallAverageBeta(),
                                  bands->GetOverallAverageGamma()};
@@ -304,6 +312,11 @@ void DescribePanels(GameObject& object, nlohmann::json& state) {
         state["mentalSmoothed"] = {Newest(mental->smoothenedAttentionGraph.get()),
                                    Newest(mental->smoothenedRelaxationGraph.get()),
                                    Newest(mental->smoothenedMentalWorkloadGraph.get())};
+        if (const MotionShading* shading = mental->motionShading.get()) {
+            state["motionShaded"] = {{"blocks", shading->markedBlocks()},
+                                     {"stretches", shading->runs()},
+                                     {"newest", shading->newestMarked()}};
+        }
         state["mentalAverages"] = {mental->GetOverallAverageAttention(), mental->GetOverallAverageRelaxations(),
                                    mental->GetOverallAverageMentalWorkload()};
     }
@@ -326,6 +339,28 @@ void InstallAutomation() {
 bool DashboardLiveFeedIsOn() {
     const DashboardPanel* dashboard{DashboardPanel::instance()};
     return dashboard != nullptr && dashboard->LiveFeedIsOn();
+}
+
+// The motion detector's verdict on the block the manager just took; the streamer, a persistent system beside the
+// manager, makes it before the panels hear the block.
+bool DashboardBlockIsMoving() {
+    static engine::WeakRef<streaming::OscStreamer> streamer;
+    if (streamer.get() == nullptr) {
+        streamer = engine::FindObjectOfType<streaming::OscStreamer>(true);
+    }
+    const streaming::OscStreamer* s{streamer.get()};
+    return s != nullptr && s->lastMotion().moving;
+}
+
+// The shading of moving blocks over a plot's whole area, behind its curves.
+MotionShading& Shading(GameObject& area, int points) {
+    GameObject& object{Stretched(area, "MotionShading")};
+    auto* mesh = object.AddComponent<engine::MeshGraphic>();
+    mesh->color = Faded(W::PaletteColor(UIReference::Colors::Orange), 0.22F);
+    auto* shading = object.AddComponent<MotionShading>();
+    shading->points = points;
+    shading->graphic = mesh;
+    return *shading;
 }
 
 UIObject& FadingPage(GameObject& page) {
@@ -575,6 +610,8 @@ FrequencyBandPanel& BuildFrequencyBandPanel(GameObject& cell, const Options& opt
     for (const float y : {0.0F, 0.5F, 1.0F}) {
         GridLine(area, "Grid", y, 1.0F);
     }
+    panel->motionShading = &Shading(area, kCurvePoints);
+    panel->blockIsMoving = &DashboardBlockIsMoving;
     std::array<FrequencyBandPanel::ChannelGraphs*, 5> plain{&panel->deltaGraph, &panel->thetaGraph, &panel->alphaGraph,
                                                             &panel->betaGraph, &panel->gammaGraph};
     std::array<FrequencyBandPanel::ChannelGraphs*, 5> smooth{&panel->smoothenedDeltaGraph, &panel->smoothenedThetaGraph,
@@ -638,6 +675,8 @@ MentalStatePanel& BuildMentalStatePanel(GameObject& cell, const Options& options
     for (const float y : {0.0F, 0.5F, 1.0F}) {
         GridLine(area, "Grid", y, 1.0F);
     }
+    panel->motionShading = &Shading(area, kCurvePoints);
+    panel->blockIsMoving = &DashboardBlockIsMoving;
     GameObject& curves{Stretched(area, "Curves")};
     panel->graphs.emplace_back(&curves);
     std::array<engine::WeakRef<MovingLineGraph>*, 3> plain{&panel->attentionGraph, &panel->relaxationGraph,

@@ -1,5 +1,6 @@
 #include "scenes/DashboardScreen.h"
 
+#include <cstdint>
 #include <string>
 
 #include "app/ApplicationManager.h"
@@ -17,6 +18,7 @@
 #include "signal/CalibrationPanel.h"
 #include "signal/Impedance.h"
 #include "signal/SignalQualityCheck.h"
+#include "streaming/OscStreamer.h"
 #include "ui/AnimationCurve.h"
 #include "ui/FillingObject.h"
 #include "ui/ToastDisplay.h"
@@ -370,6 +372,14 @@ DashboardScreen::Built DashboardScreen::Build(GameObject& canvas, const Options&
     StatisticsPanel& statistics{dashboardscreen::BuildStatisticsPage(eegPage.gameObject(), *statisticsButton, look)};
     statistics.MSP = dashboard.mentalStatePanel;
     statistics.FBP = dashboard.frequencyBandPanel;
+    // The motion detector lives with the streamer, a persistent system beside the manager.
+    statistics.movingBlocks = [streamer = engine::WeakRef<streaming::OscStreamer>{}]() mutable -> std::uint64_t {
+        if (streamer.get() == nullptr) {
+            streamer = engine::FindObjectOfType<streaming::OscStreamer>(true);
+        }
+        const streaming::OscStreamer* s{streamer.get()};
+        return s != nullptr ? s->motion().movingBlocks() : 0;
+    };
     dashboard.statisticsPanel = &statistics;
     // The impedance display (the raw EEG panel's measurement) restarts the statistics; both live with the
     // dashboard.

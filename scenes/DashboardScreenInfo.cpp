@@ -280,7 +280,9 @@ StatisticsPanel& BuildStatisticsPage(GameObject& parent, GameObject& button, con
     const struct {
         const char* key;
         engine::WeakRef<engine::Text>* field;
-    } times[]{{"UI_TimeStarted", &statistics.TimeStartText}, {"UI_TimeChecked", &statistics.TimeCheckText}};
+    } times[]{{"UI_TimeStarted", &statistics.TimeStartText},
+              {"UI_TimeChecked", &statistics.TimeCheckText},
+              {"UI_MovingBlocks", &statistics.MovingBlocksText}};
     float x{look.S(48.0F)};
     for (const auto& t : times) {
         GameObject& block{W::Child(page, t.key)};
@@ -291,7 +293,7 @@ StatisticsPanel& BuildStatisticsPage(GameObject& parent, GameObject& button, con
         GameObject& value{W::Child(block, "Value")};
         W::PlaceTopStretch(value, 0.0F, 0.0F, look.S(38.0F), look.S(52.0F));
         engine::Text& text{look.Plain(value, 28, W::Ink, engine::TextAnchor::MiddleLeft, true)};
-        text.SetText("--:--:--");
+        text.SetText(t.field == &statistics.MovingBlocksText ? "0" : "--:--:--");
         *t.field = &text;
         x += look.S(420.0F);
     }
