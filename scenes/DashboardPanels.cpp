@@ -356,7 +356,7 @@ bool DashboardBlockIsMoving() {
 MotionShading& Shading(GameObject& area, int points) {
     GameObject& object{Stretched(area, "MotionShading")};
     auto* mesh = object.AddComponent<engine::MeshGraphic>();
-    mesh->color = Faded(W::PaletteColor(UIReference::Colors::Orange), 0.22F);
+    mesh->color = Faded(W::PaletteColor(UIReference::Colors::Orange), 0.3F);
     auto* shading = object.AddComponent<MotionShading>();
     shading->points = points;
     shading->graphic = mesh;

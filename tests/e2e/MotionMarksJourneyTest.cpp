@@ -89,7 +89,10 @@ TEST(MotionMarksJourneyTest, TheBlocksAfterEachTurnAreShadedOnBothPanelsAndCount
         EXPECT_EQ(shaded.value("blocks", -1), 3) << shaded.dump();
         EXPECT_EQ(shaded.value("stretches", -1), 2) << shaded.dump();
     }
+    app.Screenshot("motion_marks_dashboard.png");
     EXPECT_EQ(MovingCountShown(app), "3");
+    EXPECT_EQ(app.LayoutIssues(), "");
+    app.Screenshot("motion_marks_statistics.png");
 }
 
 TEST(MotionMarksJourneyTest, AStillBandShadesAndCountsNothing) {
