@@ -3,9 +3,12 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QRectF>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,6 +62,14 @@ struct TextLayout {
 
 // Layouts by key, shared by the text measurer and the renderer. Entries not
 // used for a while are dropped at FinishFrame. Main thread only.
+//
+// Short texts of digits and number signs (a value, a percentage, a clock)
+// change many times a second and rarely come back while still kept. They are
+// laid out from the face's own glyphs, advances and pair spacings, which a
+// first layout of every pair of those characters through Qt's shaper gives
+// (and a second one checks; a face whose shaping does more keeps the shaper
+// for them). Their entries, when dropped, are kept for the next short texts,
+// so a steady frame lays them out without allocating.
 class TextLayoutCache {
 public:
     explicit TextLayoutCache(FontBook& fonts) : fonts_{fonts} {}
@@ -67,10 +78,16 @@ public:
     // Called once per painted frame: forgets layouts unused for many frames.
     void FinishFrame();
     std::size_t size() const { return entries_.size(); }
+    // Dropped entries of short texts, kept for the next ones.
+    std::size_t spareEntries() const { return spare_.size(); }
     FontBook& fonts() { return fonts_; }
 
     // Lays a text out without the cache.
     static TextLayout Build(FontBook& fonts, const TextLayoutKey& key);
+
+    // The characters of short texts: a space, digits and . , : ; % + - / ( ).
+    static constexpr std::size_t ShortTextCharacters{21};
+    static constexpr std::size_t MaxShortTextLength{40};
 
 private:
     struct Entry {
@@ -79,13 +96,45 @@ private:
         TextLayoutKey params;
         TextLayout layout;
         std::uint64_t lastUsedFrame{0};
+        // Laid out as a short text: its one run's glyphs are these.
+        bool shortText{false};
+        std::vector<quint32> glyphIndexes;
+        std::vector<QPointF> glyphPositions;
     };
+    // What short texts in one font, size, style and line spacing are laid out from.
+    struct Face {
+        std::string fontKey;
+        float pixelSize{0.0F};
+        engine::FontStyle fontStyle{engine::FontStyle::Normal};
+        float lineSpacing{1.0F};
+        bool usable{false};
+        QRawFont raw;
+        // The font's line height and the baseline of the line, as the shaper places them.
+        qreal lineHeight{0.0};
+        qreal baseline{0.0};
+        std::array<quint32, ShortTextCharacters> glyphs{};
+        std::array<qreal, ShortTextCharacters> advances{};
+        std::array<QRectF, ShortTextCharacters> bounds{};
+        // Extra space between two characters (pair kerning).
+        std::array<qreal, ShortTextCharacters * ShortTextCharacters> pairs{};
+    };
+    using Map = std::unordered_multimap<std::uint64_t, Entry>;
 
     static std::uint64_t Hash(const TextLayoutKey& key);
     static bool Matches(const Entry& entry, const TextLayoutKey& key);
+    // The short-text characters of `text`, or 0 when it is not a short text.
+    static std::size_t ShortTextCodes(std::string_view text, std::array<std::uint8_t, MaxShortTextLength>& codes);
+    const Face* FaceFor(const TextLayoutKey& key);
+    static Face MakeFace(FontBook& fonts, const TextLayoutKey& key);
+    // Lays `codes` out into `entry` (keeping its buffers); false when it does not fit in one line.
+    static bool LayOutShortText(const Face& face, const TextLayoutKey& key, std::span<const std::uint8_t> codes,
+                                Entry& entry);
 
     FontBook& fonts_;
-    std::unordered_multimap<std::uint64_t, Entry> entries_;
+    Map entries_;
+    std::vector<Face> faces_;
+    // Dropped short-text entries, kept for the next ones.
+    std::vector<Map::node_type> spare_;
     std::uint64_t frame_{0};
 };
 
