@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "engine/automation/StandardCommands.h"
 #include "engine/core/Time.h"
 #include "engine/gui/Button.h"
 #include "engine/gui/Input.h"
@@ -141,9 +142,22 @@ void StatusCard(GameObject& pageObject, OscSettingsPanel& panel, const DevicesLo
     look.Label(hint, "UI_OscHint", 22, W::Muted, engine::TextAnchor::UpperLeft);
 }
 
+// The driver's state of the panel: what it shows under the fields and in its status line, by text key.
+void Describe(GameObject& object, nlohmann::json& state) {
+    if (const auto* panel = object.GetComponent<OscSettingsPanel>()) {
+        state["messageKey"] = panel->messageKey();
+        state["statusKey"] = panel->statusKey();
+    }
+}
+
 }  // namespace
 
 OscSettingsPanel& OscSettingsPanel::Build(GameObject& canvas, const Options& options) {
+    static const bool described{[] {
+        engine::StandardCommands::AddStateExtension(&Describe);
+        return true;
+    }()};
+    (void)described;
     const DevicesLook look{options.phone ? 1.25F : 1.0F};
     GameObject& pageObject{W::Child(canvas, "oscSettingsPanel")};
     pageObject.GetComponent<RectTransform>()->StretchToParent();
@@ -253,6 +267,7 @@ void OscSettingsPanel::OnEnable() {
     if (streaming::OscStreamer* streamer = Streamer()) {
         ShowSettings(streamer->settings());
     }
+    messageKey_.clear();
     if (engine::Text* message = messageText.get()) {
         message->SetText("");
     }
@@ -264,9 +279,14 @@ void OscSettingsPanel::Update() {
     if (sinceStatusSeconds_ >= kStatusPeriodSeconds) {
         RefreshStatus();
     }
-    // The back key leaves the panel, unless a pop-up over it takes the key.
+    // The back key leaves the panel, unless a pop-up over it or a field being edited takes the key.
     const PopUpPanel* popUp{PopUpPanel::instance()};
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && (popUp == nullptr || !popUp->GetPopupStatus())) {
+    bool editing{false};
+    for (const auto* field : {hostField.get(), portField.get(), thresholdField.get()}) {
+        editing = editing || (field != nullptr && field->isFocused());
+    }
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && !editing &&
+        (popUp == nullptr || !popUp->GetPopupStatus())) {
         Close();
     }
 }
@@ -294,6 +314,7 @@ void OscSettingsPanel::ShowSettings(const OscSettings& settings) {
 }
 
 void OscSettingsPanel::ShowMessage(const std::string& key, bool problem) {
+    messageKey_ = key;
     if (engine::Text* message = messageText.get()) {
         message->SetText(LocalizeText::Lookup(key));
         message->SetFont(LocalizeText::CurrentFont());
@@ -308,8 +329,9 @@ void OscSettingsPanel::RefreshStatus() {
     if (streamer == nullptr) {
         return;
     }
+    statusKey_ = streamer->StatusKey();
     if (engine::Text* status = statusText.get()) {
-        status->SetText(LocalizeText::Lookup(std::string{streamer->StatusKey()}));
+        status->SetText(LocalizeText::Lookup(statusKey_));
         status->SetFont(LocalizeText::CurrentFont());
         status->color = Failing(streamer->status()) ? W::PaletteColor(UIReference::Colors::Orange) : W::Ink;
     }

@@ -47,6 +47,10 @@ public:
     engine::WeakRef<UIObject> panel;
     engine::WeakRef<UIObject> devicesPage;
 
+    // The text key shown under the fields (empty when none), and the one of the status line.
+    const std::string& messageKey() const { return messageKey_; }
+    const std::string& statusKey() const { return statusKey_; }
+
     void Open();
     void Close();
     // Reads the fields and applies them; true when the streamer took them.
@@ -66,5 +70,7 @@ private:
     void RefreshStatus();
 
     engine::WeakRef<streaming::OscStreamer> streamer_;
+    std::string messageKey_;
+    std::string statusKey_;
     float sinceStatusSeconds_{0.0F};
 };

@@ -80,6 +80,7 @@ TEST_P(OscSettingsJourneyTest, RefusesABadPortStoresAGoodTargetAndShowsTheStatus
     Retype(app, kPort, "70000");
     app.Tap(kApply);
     EXPECT_EQ(app.Text(kMessage), StreamingEnglish("UI_OscPortOutOfRange"));
+    EXPECT_EQ(app.State(kPanel).value("messageKey", ""), "UI_OscPortOutOfRange");
     EXPECT_FALSE(Pref(app, "oscPort").value("exists", true));
     EXPECT_FALSE(app.Call(json{{"cmd", "osc.state"}}).value("enabled", true));
 
@@ -105,7 +106,18 @@ TEST_P(OscSettingsJourneyTest, RefusesABadPortStoresAGoodTargetAndShowsTheStatus
     EXPECT_EQ(app.Text(kDropped), "Dropped messages: " + std::to_string(state.value("dropped", -1)));
     EXPECT_EQ(app.LayoutIssues(), "");
 
+    EXPECT_EQ(app.State(kPanel).value("statusKey", ""), state.value("statusKey", "?"));
+
     app.Tap(kBack);
+    ASSERT_TRUE(app.AdvanceUntil([&] { return app.Active(kDevicesPage); }, 3.0));
+    EXPECT_FALSE(app.Active(kPanel));
+    // Opened again it shows what is stored; the back key closes it too.
+    app.Tap(kOpenSettings);
+    ASSERT_TRUE(app.AdvanceUntil([&] { return app.Active(kPanel); }, 3.0));
+    EXPECT_EQ(app.Text(kPort), "9123");
+    EXPECT_TRUE(app.State(kEnabled).value("isOn", false));
+    EXPECT_EQ(app.Text(kMessage), "");
+    app.Call(json{{"cmd", "key"}, {"key", "Escape"}});
     ASSERT_TRUE(app.AdvanceUntil([&] { return app.Active(kDevicesPage); }, 3.0));
     EXPECT_FALSE(app.Active(kPanel));
 }
