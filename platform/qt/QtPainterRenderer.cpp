@@ -23,6 +23,9 @@ constexpr float MinTextPicturePixelSize{65.0F};
 // QPainter would fetch outlines itself.
 constexpr qreal MinOutlinePixelSize{60.0};
 
+// Texts up to this many target pixels that cross a painted area's edge widen the area.
+constexpr qint64 MaxGrownTextPixels{96 * 1024};
+
 // Pictures of texts larger than this are not kept.
 constexpr qsizetype MaxTextPicturePixels{4 * 1024 * 1024};
 
@@ -265,6 +268,9 @@ void QtPainterRenderer::Paint(QPainter& painter, QImage* pixels, const engine::D
                              : TargetPixels(engine::PaintBoundsOf(list, commands[i], this), 1);
         }
     }
+    if (cull) {
+        GrowAreasOverTexts(list);
+    }
     for (std::size_t i{0}; i < count; ++i) {
         PaintArea(painter, list, areas_[i], cull);
     }
@@ -272,6 +278,34 @@ void QtPainterRenderer::Paint(QPainter& painter, QImage* pixels, const engine::D
     painter.setOpacity(1.0);
     painter.setTransform(QTransform{});
     layouts_.FinishFrame();
+}
+
+void QtPainterRenderer::GrowAreasOverTexts(const engine::DrawList& list) {
+    // A text that crosses an area's edge would need a clip object, which QPainter makes anew for every
+    // rectangle; the area takes in the whole of a small text instead, and is painted whole, as any area is.
+    const auto commands{list.commands()};
+    for (std::size_t a{0}; a < areaCount_; ++a) {
+        QRect& area{areas_[a]};
+        for (int pass{0}; pass < 4; ++pass) {
+            bool grown{false};
+            for (std::size_t i{0}; i < commands.size(); ++i) {
+                const QRect& b{bounds_[i]};
+                if (commands[i].type != engine::DrawCommandType::Text || commands[i].rotation.degrees != 0.0F ||
+                    !area.intersects(b) || area.contains(b) ||
+                    static_cast<qint64>(b.width()) * b.height() > MaxGrownTextPixels) {
+                    continue;
+                }
+                const QRect both{(area | b) & canvasPixels_};
+                if (both != area) {
+                    area = both;
+                    grown = true;
+                }
+            }
+            if (!grown) {
+                break;
+            }
+        }
+    }
 }
 
 QRect QtPainterRenderer::TargetPixels(const engine::Rect& deviceRect, int margin) const {
@@ -513,8 +547,8 @@ bool QtPainterRenderer::DrawRoundedDirectly(const engine::DrawCommand& c) {
     // QPainter strokes lines of a pixel or less with a stroker of its own, and
     // fills the inner corner of a line wider than its radius: those stay its.
     const double width{static_cast<double>(c.lineWidth) * scale};
-    if (width <= 1.0 || c.cornerRadius < c.lineWidth || 2.0 * width >= std::min(box.right - box.left,
-                                                                                     box.bottom - box.top)) {
+    if (width <= 1.0 || c.cornerRadius < c.lineWidth ||
+        2.0 * width >= std::min(box.right - box.left, box.bottom - box.top)) {
         return false;
     }
     roundedRasterizer_.Frame(pixels_, box, width, Premultiplied(c.color), true);

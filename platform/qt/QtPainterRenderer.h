@@ -17,8 +17,8 @@
 #include "platform/qt/PaintTools.h"
 #include "platform/qt/PictureCache.h"
 #include "platform/qt/PixelTarget.h"
-#include "platform/qt/RoundedRectRasterizer.h"
 #include "platform/qt/QtCameraPicture.h"
+#include "platform/qt/RoundedRectRasterizer.h"
 #include "platform/qt/TextLayoutCache.h"
 #include "platform/qt/TextPictureCache.h"
 
@@ -116,6 +116,8 @@ private:
 
     void Begin(QPainter& painter, QImage* pixels, const engine::DrawList& list, CanvasPlacement placement);
     void PaintArea(QPainter& painter, const engine::DrawList& list, const QRect& area, bool cull);
+    // Widens the areas to be painted over the small texts that cross their edges.
+    void GrowAreasOverTexts(const engine::DrawList& list);
     void Draw(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c);
     // Fills the area being painted, unclipped and unturned.
     void FillArea(QPainter& painter, const QColor& color, QPainter::CompositionMode mode);

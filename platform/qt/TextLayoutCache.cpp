@@ -100,6 +100,9 @@ std::size_t TextLayoutCache::ShortTextCodes(std::string_view text,
 bool TextLayoutCache::LayOutShortText(const Face& face, const TextLayoutKey& key, std::span<const std::uint8_t> codes,
                                       Entry& entry) {
     const std::size_t n{codes.size()};
+    // Room for the longest short text, so that an entry kept for another text never grows.
+    entry.glyphIndexes.reserve(MaxShortTextLength);
+    entry.glyphPositions.reserve(MaxShortTextLength);
     entry.glyphIndexes.resize(n);
     entry.glyphPositions.resize(n);
     const auto spacing{static_cast<qreal>(key.lineSpacing)};
