@@ -101,7 +101,7 @@ void RegisterPointsCommand() {
 constexpr const char* BatteryPicture{"pictures/app/battery.svg"};
 constexpr const char* HeadbandPicture{"pictures/app/headband.svg"};
 constexpr int ButtonFontSize{30};
-constexpr float ButtonHeight{96.0F};
+constexpr float ButtonHeight{104.0F};
 
 constexpr float Top{130.0F};
 constexpr float Margin{40.0F};
@@ -119,10 +119,10 @@ engine::Button& BuildHeadbandButton(GameObject& list, int index) {
     element->preferredHeight = ButtonHeight;
     element->minHeight = ButtonHeight;
     GameObject* label{button.gameObject().FindChild("Label")};
-    label->GetComponent<engine::RectTransform>()->StretchToParent(92.0F, 16.0F, 10.0F, ButtonHeight * 0.5F);
+    label->GetComponent<engine::RectTransform>()->StretchToParent(92.0F, 16.0F, 8.0F, ButtonHeight * 0.5F - 2.0F);
     W::AddText(*label, {}, ButtonFontSize, W::Ink).SetFontStyle(engine::FontStyle::Bold);
     GameObject& address{W::Child(button.gameObject(), "Address")};
-    address.GetComponent<engine::RectTransform>()->StretchToParent(92.0F, 16.0F, ButtonHeight * 0.5F, 10.0F);
+    address.GetComponent<engine::RectTransform>()->StretchToParent(92.0F, 16.0F, ButtonHeight * 0.5F + 2.0F, 8.0F);
     W::AddText(address, {}, ButtonFontSize - 6, W::Muted);
     GameObject& icon{W::Child(button.gameObject(), "Icon")};
     auto& iconRect{*icon.GetComponent<engine::RectTransform>()};
@@ -278,8 +278,9 @@ void BuildTraces(GameObject& canvas, LinkMonitor& monitor) {
         W::AddImage(swatch, W::PaletteColor(look.color), 6.0F).raycastTarget = false;
 
         GameObject& name{W::Child(panel, "Name")};
-        W::Place(name, 54.0F, 20.0F, 200.0F, 60.0F);
-        W::AddLabel(name, look.key, 28, W::Ink);
+        // Two lines: the longer languages' channel names take both.
+        W::Place(name, 54.0F, 16.0F, 200.0F, 80.0F);
+        W::AddLabel(name, look.key, 28, W::Ink, engine::TextAnchor::UpperLeft);
 
         monitor.traces[position] = &BuildTrace(panel, W::PaletteColor(look.color));
     }
@@ -292,7 +293,8 @@ void BuildMonitor(engine::Scene& scene) {
     W::AddImage(background, W::Background).raycastTarget = false;
 
     GameObject& title{W::Child(canvas, "Title")};
-    W::PlaceTopStretch(title, Margin, Margin, 32.0F, 72.0F);
+    // Tall enough for the CJK faces' taller lines.
+    W::PlaceTopStretch(title, Margin, Margin, 28.0F, 92.0F);
     W::AddLabel(title, "UI_LinkMonitor", 52, W::Ink)
         .gameObject()
         .GetComponent<engine::Text>()
