@@ -4,11 +4,13 @@
 // Pictures of the panel in the languages that run long, tall or in other scripts fit their screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/automation/LayoutCheck.h"
 #include "localization/Language.h"
@@ -28,6 +30,8 @@ constexpr const char* kDevicesTitle{"Canvas/devicesPage/TitleBar/Title"};
 constexpr const char* kPanel{"Canvas/languagePanel"};
 constexpr const char* kBack{"Canvas/languagePanel/TitleBar/languageBackButton"};
 constexpr const char* kHint{"Canvas/languagePanel/Hint"};
+// A first-generation band: its pairing ends with Done on the add page.
+constexpr const char* kBand{"C4:64:E3:4B:01:01_TALVIK"};
 
 std::string ButtonOf(Language language) {
     return std::string{kPanel} + "/languageButtons/language_" + ToString(language);
@@ -136,6 +140,47 @@ TEST_P(LanguagePanelTest, AChoiceRelabelsTheDevicesPageIsStoredAndKeptAndBackRet
     Open(Phone() ? platform::DeviceProfile::Phone() : platform::DeviceProfile::Tablet(),
          platform::PermissionMode::Grant, "de_DE.UTF-8");
     EXPECT_EQ(TextHandler::instance()->GetLanguage(), Language::CN);
+}
+
+TEST_P(LanguagePanelTest, TheSavedCardsRelabelOnALanguageChange) {
+    OpenDevicesPage();
+    const std::string add{"Canvas/KelvaraAddDevice/addNewDevicePage/"};
+    const std::string scanned{add + "page1/Search/ListArea/scannedDeviceListParent/DeviceButton_" + kBand};
+    Tap("Canvas/devicesPage/AddPanel/AddCard/addNewKelvaraBtn1");
+    ASSERT_TRUE(
+        Until([&] { return State(add + "page1/Search/searchStatus").value("status", "") == "KelvaraDetected"; }, 8.0));
+    Advance(1.2);  // the scanned list's pass after the search
+    ASSERT_TRUE(Until([&] { return Active(scanned); }, 3.0));
+    Tap(scanned);
+    ASSERT_TRUE(Until([&] { return Active(add + "page2/ac_doneButton"); }, 20.0));
+    Tap(add + "page2/ac_doneButton");
+    const std::string saved{"Canvas/devicesPage/SavedSection/SavedList/Viewport/savedDeviceListParent/DeviceButton_" +
+                            std::string{kBand}};
+    ASSERT_TRUE(Until([&] { return State(saved).value("status", "") == "CONNECTED" && Active(kDevicesPage); }, 3.0));
+    Advance(1.0);
+    const auto texts = [&] {
+        std::vector<std::string> shown;
+        const json tree = Send(json{{"cmd", "tree"}});
+        for (const json& node : tree["objects"]) {
+            if (node.value("path", "").rfind(saved, 0) == 0 && node.value("active", false) &&
+                !node.value("text", "").empty()) {
+                shown.push_back(node.value("text", ""));
+            }
+        }
+        return shown;
+    };
+    const std::vector<std::string> english{texts()};
+    const std::string status{TextHandler::instance()->GetLocalizedText("UI_Connected")};
+    ASSERT_NE(std::find(english.begin(), english.end(), status), english.end()) << "the card says it is connected";
+
+    OpenPanel();
+    Tap(ButtonOf(Language::DE));
+    Tap(kBack);
+    ASSERT_TRUE(Until([&] { return Active(kDevicesPage) && !Active(kPanel); }, 2.0));
+    const std::vector<std::string> german{texts()};
+    EXPECT_NE(std::find(german.begin(), german.end(), TextHandler::instance()->GetLocalizedText("UI_Connected")),
+              german.end());
+    EXPECT_EQ(std::find(german.begin(), german.end(), status), german.end()) << "no English status left";
 }
 
 TEST_P(LanguagePanelTest, ThePanelFitsInTheLanguagesThatRunLongTallOrInOtherScripts) {
