@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Profiles, OscSettingsJourneyTest, ::testing::Values("ta
 
 struct Shot {
     const char* device;
-    const char* locale;
+    // A language's code; the app starts in English and switches on the language panel.
+    const char* language;
 };
 
 class OscSettingsScreenshotTest : public ::testing::TestWithParam<Shot> {};
@@ -134,24 +135,37 @@ class OscSettingsScreenshotTest : public ::testing::TestWithParam<Shot> {};
 TEST_P(OscSettingsScreenshotTest, FitsTheScreen) {
     const Shot shot{GetParam()};
     testsupport::TempDir dir;
-    DevicesApp app{dir.path(), DevicesApp::Options::On(shot.device, shot.locale)};
+    DevicesApp app{dir.path(), DevicesApp::Options::On(shot.device)};
     ASSERT_TRUE(app.started());
-    OpenPanel(app);
+    app.OpenDevicesPage();
+    if (std::string{shot.language} != "EN") {
+        app.Tap("Canvas/devicesPage/TitleBar/openLanguageButton");
+        ASSERT_TRUE(app.AdvanceUntil([&] { return app.Active("Canvas/languagePanel"); }, 3.0));
+        app.Advance(0.5);
+        app.Tap(std::string{"Canvas/languagePanel/languageButtons/language_"} + shot.language);
+        app.Tap("Canvas/languagePanel/TitleBar/languageBackButton");
+        ASSERT_TRUE(app.AdvanceUntil([&] { return app.Active(kDevicesPage); }, 3.0));
+    }
+    app.Tap(kOpenSettings);
+    ASSERT_TRUE(app.AdvanceUntil([&] { return app.Active(kPanel); }, 3.0));
+    app.Advance(0.5);
+    EXPECT_NE(app.Text("Canvas/oscSettingsPanel/TitleBar/Title") == StreamingEnglish("UI_OscTitle"),
+              std::string{shot.language} != "EN");
     // A refused port shows the longest message the panel has.
     Retype(app, kPort, "0");
     app.Tap(kApply);
     app.Advance(0.5);
     EXPECT_EQ(app.LayoutIssues(), "");
-    app.Screenshot(std::string{"osc_settings_"} + shot.device + "_" + shot.locale + ".png");
+    app.Screenshot(std::string{"osc_settings_"} + shot.device + "_" + shot.language + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, OscSettingsScreenshotTest,
-                         ::testing::Values(Shot{"tablet", "en_US"}, Shot{"tablet", "de_DE"}, Shot{"tablet", "th_TH"},
-                                           Shot{"tablet", "ja_JP"}, Shot{"tablet", "vi_VN"}, Shot{"phone", "en_US"},
-                                           Shot{"phone", "de_DE"}, Shot{"phone", "th_TH"}, Shot{"phone", "ja_JP"},
-                                           Shot{"phone", "vi_VN"}),
+                         ::testing::Values(Shot{"tablet", "EN"}, Shot{"tablet", "DE"}, Shot{"tablet", "TH"},
+                                           Shot{"tablet", "JP"}, Shot{"tablet", "VN"}, Shot{"phone", "EN"},
+                                           Shot{"phone", "DE"}, Shot{"phone", "TH"}, Shot{"phone", "JP"},
+                                           Shot{"phone", "VN"}),
                          [](const ::testing::TestParamInfo<Shot>& param) {
-                             return std::string{param.param.device} + "_" + param.param.locale;
+                             return std::string{param.param.device} + "_" + param.param.language;
                          });
 
 }  // namespace
