@@ -71,9 +71,11 @@ std::string MovingCountShown(DevicesApp& app) {
     return app.Text(kMovingCount);
 }
 
-TEST(MotionMarksJourneyTest, TheBlocksAfterEachTurnAreShadedOnBothPanelsAndCounted) {
+class MotionMarksJourneyTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MotionMarksJourneyTest, TheBlocksAfterEachTurnAreShadedOnBothPanelsAndCounted) {
     testsupport::TempDir dir;
-    DevicesApp app{dir.path()};
+    DevicesApp app{dir.path(), DevicesApp::Options::On(GetParam())};
     ASSERT_TRUE(app.started());
     ASSERT_EQ(app.Call(json{{"cmd", "sim.scenario"}, {"file", "head-movement.json"}})["ok"], true);
     ASSERT_NO_FATAL_FAILURE(OpenDashboardThroughTheFitCheck(app, kHeadMovementBand));
@@ -89,13 +91,15 @@ TEST(MotionMarksJourneyTest, TheBlocksAfterEachTurnAreShadedOnBothPanelsAndCount
         EXPECT_EQ(shaded.value("blocks", -1), 3) << shaded.dump();
         EXPECT_EQ(shaded.value("stretches", -1), 2) << shaded.dump();
     }
-    app.Screenshot("motion_marks_dashboard.png");
+    app.Screenshot(std::string{"motion_marks_dashboard_"} + GetParam() + ".png");
     EXPECT_EQ(MovingCountShown(app), "3");
     EXPECT_EQ(app.LayoutIssues(), "");
-    app.Screenshot("motion_marks_statistics.png");
+    app.Screenshot(std::string{"motion_marks_statistics_"} + GetParam() + ".png");
 }
 
-TEST(MotionMarksJourneyTest, AStillBandShadesAndCountsNothing) {
+INSTANTIATE_TEST_SUITE_P(Profiles, MotionMarksJourneyTest, ::testing::Values("tablet", "phone"));
+
+TEST(MotionMarksStillJourneyTest, AStillBandShadesAndCountsNothing) {
     testsupport::TempDir dir;
     DevicesApp app{dir.path()};
     ASSERT_TRUE(app.started());
