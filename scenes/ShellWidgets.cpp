@@ -75,7 +75,7 @@ engine::Text& ShellWidgets::AddText(GameObject& object, std::string text, int si
 }
 
 LocalizeText& ShellWidgets::AddLabel(GameObject& object, std::string key, int size, const Color& color,
-                                       engine::TextAnchor alignment) {
+                                     engine::TextAnchor alignment) {
     AddText(object, key, size, color, alignment);
     auto* label = object.AddComponent<LocalizeText>();
     label->messageKey = std::move(key);

@@ -36,7 +36,7 @@ public:
                                  engine::TextAnchor alignment = engine::TextAnchor::MiddleLeft);
     // A text of a key in the current language (and its font).
     static LocalizeText& AddLabel(engine::GameObject& object, std::string key, int size, const engine::Color& color,
-                                    engine::TextAnchor alignment = engine::TextAnchor::MiddleLeft);
+                                  engine::TextAnchor alignment = engine::TextAnchor::MiddleLeft);
     // A rounded button with a text label ("Label") that fills it.
     static engine::Button& AddButton(engine::GameObject& parent, std::string name, const engine::Color& color,
                                      float cornerRadius = 20.0F);
