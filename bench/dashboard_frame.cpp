@@ -8,12 +8,12 @@
 // Before measuring, each case checks that the kept image equals a whole paint of the same frame, pixel for
 // pixel, over many frames, and stops with the first differing pixel otherwise.
 //
-//   bench_dashboard_frame [frames] [trace|strict]   (default 900 measured frames a case, after a warm-up; with
-//                                                   "trace", the call stack of every allocation in a measured
-//                                                   frame goes to stderr; with "strict", a steady frame that
-//                                                   allocates fails the program, as it will once the text
-//                                                   layouts and the painter's rounded rectangles allocate
-//                                                   nothing)
+// A steady frame that allocates on any thread fails the program. The warm-up runs long enough for the font
+// engine to have rendered every digit at every sub-pixel position the changing values put it at.
+//
+//   bench_dashboard_frame [frames] [trace]   (default 900 measured frames a case, after a warm-up; with "trace",
+//                                            the call stack of every allocation in a measured frame goes to
+//                                            stderr)
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -182,9 +182,9 @@ struct Case {
 };
 
 const Case Cases[]{
-    {"dashboard, streaming, grid", false, nullptr, 600},
-    {"dashboard, streaming, grid, phone", true, nullptr, 600},
-    {"dashboard, streaming, raw EEG zoomed", false, "EEGPanel", 600},
+    {"dashboard, streaming, grid", false, nullptr, 1800},
+    {"dashboard, streaming, grid, phone", true, nullptr, 1800},
+    {"dashboard, streaming, raw EEG zoomed", false, "EEGPanel", 1800},
 };
 
 double Percentile(std::vector<double> values, double p) {
@@ -322,7 +322,6 @@ void RunCase(const Case& c, int frames) {
 int main(int argc, char** argv) {
     const int frames{argc > 1 ? std::max(1, std::atoi(argv[1])) : 900};
     traceMeasuredFrames = argc > 2 && std::string{argv[2]} == "trace";
-    const bool strict{argc > 2 && std::string{argv[2]} == "strict"};
     if (traceMeasuredFrames) {
         void* warm[1];
         backtrace(warm, 1);  // loads the unwinder before any traced allocation
@@ -333,5 +332,5 @@ int main(int argc, char** argv) {
     for (const Case& c : Cases) {
         RunCase(c, frames);
     }
-    return allocatingCases == 0 || !strict ? 0 : 1;
+    return allocatingCases == 0 ? 0 : 1;
 }

@@ -836,10 +836,47 @@ void QtPainterRenderer::DrawText(QPainter& painter, const engine::DrawList& list
     if (text.empty() || DrawTextPicture(painter, c, key, layout)) {
         return;
     }
+    WarmFaceGlyphs(painter, layout);
     const bool rotated{ApplyRotation(painter, c.rotation)};
     DrawGlyphs(painter, c, layout);
     if (rotated) {
         UndoRotation(painter);
+    }
+}
+
+void QtPainterRenderer::WarmFaceGlyphs(const QPainter& painter, const TextLayout& layout) {
+    if (layout.faceGlyphs.empty() || layout.lines.empty() || layout.lines.front().runs.isEmpty()) {
+        return;
+    }
+    const QRawFont raw{layout.lines.front().runs.front().rawFont()};
+    const qreal scale{std::sqrt(std::fabs(painter.transform().determinant()))};
+    for (const auto& [font, warmedScale] : warmedFaces_) {
+        if (warmedScale == scale && font == raw) {
+            return;
+        }
+    }
+    warmedFaces_.emplace_back(raw, scale);
+    if (warmScratch_.isNull()) {
+        warmScratch_ = QImage{64, 64, QImage::Format_ARGB32_Premultiplied};
+    }
+    QPainter warm{&warmScratch_};
+    warm.setRenderHint(QPainter::Antialiasing, true);
+    warm.setRenderHint(QPainter::TextAntialiasing, true);
+    warm.setTransform(QTransform::fromScale(scale, scale));
+    warm.setPen(Qt::white);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    // A quarter pixel apart on both axes: the steps the font engine keeps rendered glyphs at.
+    constexpr int Steps{4};
+    for (const quint32 glyph : layout.faceGlyphs) {
+        for (int sx{0}; sx < Steps; ++sx) {
+            for (int sy{0}; sy < Steps; ++sy) {
+                const QPointF position{(8.0 + sx / static_cast<qreal>(Steps)) / scale,
+                                       (40.0 + sy / static_cast<qreal>(Steps)) / scale};
+                run.setRawData(&glyph, &position, 1);
+                warm.drawGlyphRun(QPointF{}, run);
+            }
+        }
     }
 }
 

@@ -3,9 +3,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRawFont>
 #include <array>
 #include <map>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/render/DamageRegion.h"
@@ -146,6 +148,9 @@ private:
                          const TextLayout& layout);
     static engine::Rect InkOf(const engine::DrawCommand& c, const TextLayout& layout);
     void DrawGlyphs(QPainter& painter, const engine::DrawCommand& c, const TextLayout& layout);
+    // Has the font engine render each glyph of a short text's face at every sub-pixel position once, at the
+    // painter's scale, so that a value drawn later never makes it load one in a frame.
+    void WarmFaceGlyphs(const QPainter& painter, const TextLayout& layout);
     void DrawPolyline(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c);
     void DrawMesh(QPainter& painter, const engine::DrawList& list, const engine::DrawCommand& c);
     void DrawEmptyFrame(QPainter& painter, const engine::Rect& rect, const engine::Color& color);
@@ -193,6 +198,9 @@ private:
     std::vector<QRect> bounds_;
     // Per polyline of the list being painted: -1 not yet known, 1 a dense trace.
     std::vector<std::int8_t> dense_;
+    // Short-text faces whose glyphs the font engine has rendered, by scale.
+    std::vector<std::pair<QRawFont, qreal>> warmedFaces_;
+    QImage warmScratch_;
     MeshRasterizer meshRasterizer_;
     RoundedRectRasterizer roundedRasterizer_;
     std::vector<engine::Vector2> mapped_;

@@ -142,6 +142,7 @@ bool TextLayoutCache::LayOutShortText(const Face& face, const TextLayoutKey& key
     layout.size = engine::Vector2{std::ceil(width), static_cast<float>(std::ceil(face.lineHeight * spacing))};
     layout.missingGlyphs = 0;
     layout.fontMissing = false;
+    layout.faceGlyphs = std::span<const quint32>{face.glyphs};
     return true;
 }
 

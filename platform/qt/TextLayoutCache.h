@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +59,9 @@ struct TextLayout {
     // Glyphs that the fonts had no glyph for (shown as the missing-glyph box).
     int missingGlyphs{0};
     bool fontMissing{false};
+    // For a short text: every glyph its face lays short texts out with (the
+    // renderer has the font engine render them all once).
+    std::span<const quint32> faceGlyphs{};
 };
 
 // Layouts by key, shared by the text measurer and the renderer. Entries not
@@ -132,7 +136,8 @@ private:
 
     FontBook& fonts_;
     Map entries_;
-    std::vector<Face> faces_;
+    // A deque: layouts point at their face's glyphs.
+    std::deque<Face> faces_;
     // Dropped short-text entries, kept for the next ones.
     std::vector<Map::node_type> spare_;
     std::uint64_t frame_{0};
