@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "localization/LocalizedLabel.h"
+#include "localization/LocalizeText.h"
 #include "manager/HBX_EEG.h"
 #include "manager/HandleEEGTest.h"
 #include "runtime/DateTime.h"
@@ -124,7 +124,7 @@ void MobileSDKTesting::Update() {
     HandleEEGTest& harness{HandleEEGTest::instance()};
     const int line{harness.line_number.load()};
     if (line <= 0) {
-        SetButtonText(LocalizedLabel::Lookup("UI_SdkSendEEG"));
+        SetButtonText(LocalizeText::Lookup("UI_SdkSendEEG"));
         if (SendEEGButton) {
             SendEEGButton->interactable = true;
         }
@@ -133,7 +133,7 @@ void MobileSDKTesting::Update() {
             SaveRun();
         }
     } else {
-        SetButtonText(LocalizedLabel::Lookup("UI_SdkSending") + " " + std::to_string(line) + " / " +
+        SetButtonText(LocalizeText::Lookup("UI_SdkSending") + " " + std::to_string(line) + " / " +
                       std::to_string(harness.line_count.load()));
         if (SendEEGButton) {
             SendEEGButton->interactable = false;
@@ -141,7 +141,7 @@ void MobileSDKTesting::Update() {
         sending = true;
     }
     if (const std::string appended = harness.TakeAppendedPath(); !appended.empty() && DOut) {
-        DOut->SetText(LocalizedLabel::Lookup("UI_SdkEEGAppended") + " " + appended);
+        DOut->SetText(LocalizeText::Lookup("UI_SdkEEGAppended") + " " + appended);
     }
 }
 
@@ -157,12 +157,12 @@ void MobileSDKTesting::SaveRun() {
     if (const auto written = engine::AtomicFile::Write(path, HandleEEGTest::instance().GetCSV()); !written) {
         engine::Log::Error("MobileSDKTesting: cannot write " + path + ": " + written.error());
         if (DOut) {
-            DOut->SetText(LocalizedLabel::Lookup("UI_SdkSaveFailed") + " " + path);
+            DOut->SetText(LocalizeText::Lookup("UI_SdkSaveFailed") + " " + path);
         }
         return;
     }
     lastOutputFile_ = path;
     if (DOut) {
-        DOut->SetText(LocalizedLabel::Lookup("UI_SdkSaved") + " " + path);
+        DOut->SetText(LocalizeText::Lookup("UI_SdkSaved") + " " + path);
     }
 }

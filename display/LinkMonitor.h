@@ -14,7 +14,7 @@
 #include "engine/gui/Image.h"
 #include "engine/gui/Text.h"
 #include "engine/render/Color.h"
-#include "localization/LocalizedLabel.h"
+#include "localization/LocalizeText.h"
 #include "manager/HBX_Manager.h"
 #include "manager/StringPair.h"
 #include "ui/UIBuildLooks.h"
@@ -45,7 +45,7 @@ public:
     engine::WeakRef<engine::GameObject> searching;
     // Shown while the location permission is missing.
     engine::WeakRef<engine::GameObject> permissionMissing;
-    engine::WeakRef<LocalizedLabel> connectionText;
+    engine::WeakRef<LocalizeText> connectionText;
     engine::WeakRef<engine::Text> addressText;
     engine::WeakRef<engine::Text> batteryText;
     // The battery picture, shown while connected, and the bar inside it that fills with the charge.

@@ -176,7 +176,8 @@ void TextHandler::Load() {
     } else if (json->is_string()) {
         language = LanguageFromName(json->get<std::string>());
     }
-    if (!language) {
+    // NONE names no language: the desktop's language is taken instead, as for a file that names none.
+    if (!language || *language == Language::NONE) {
         fail("not a language: " + *text);
         return;
     }

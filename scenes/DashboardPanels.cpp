@@ -659,7 +659,7 @@ MentalStatePanel& BuildMentalStatePanel(GameObject& cell, const Options& options
 
     const float top{look.S(kHeaderHeight + 12.0F)};
     const float axisWidth{look.S(64.0F)};
-    const float legendWidth{look.S(250.0F)};
+    const float legendWidth{look.S(280.0F)};
     GameObject& axis{LeftColumn(card, "Percent", look.S(kInset), axisWidth, top, look.S(kInset))};
     for (const int percent : {0, 50, 100}) {
         GameObject& tick{W::Child(axis, "Tick" + std::to_string(percent))};

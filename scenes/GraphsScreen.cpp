@@ -19,7 +19,7 @@
 #include "engine/gui/GuiSystem.h"
 #include "engine/gui/RectTransform.h"
 #include "engine/gui/Toggle.h"
-#include "localization/LocalizedLabel.h"
+#include "localization/LocalizeText.h"
 #include "scenes/DevicesScreenParts.h"
 #include "scenes/ShellWidgets.h"
 #include "ui/PopUpPanel.h"
@@ -115,7 +115,7 @@ void Caption(GameObject& page, const std::string& name, const char* key, const c
     AtTopLeft(caption, g.captionLeft, top, g.captionWidth, height, Vector2{0.0F, 1.0F});
     GameObject& title{W::Child(caption, "Title")};
     DevicesLook::Anchor(title, 0.0F, detailKey != nullptr ? 0.5F : 0.0F, 1.0F, 1.0F);
-    LocalizedLabel& label{W::AddLabel(title, key, look.Type(28), W::Ink, engine::TextAnchor::MiddleLeft)};
+    LocalizeText& label{W::AddLabel(title, key, look.Type(28), W::Ink, engine::TextAnchor::MiddleLeft)};
     label.suffix = suffix;
     title.GetComponent<engine::Text>()->SetFontStyle(engine::FontStyle::Bold);
     if (detailKey != nullptr) {

@@ -269,7 +269,7 @@ void DetailsColumn(GameObject& page, SessionsScreenPage& sessions, const Devices
                               W::PaletteColor(Colors::YellowOrange), look.S(36.0F), look)};
     W::PlaceTopStretch(notice, 0.0F, 0.0F, look.S(92.0F), look.S(36.0F));
     sessions.detailNotice = &notice;
-    sessions.detailNoticeText = notice.FindChild("Text")->GetComponent<LocalizedLabel>();
+    sessions.detailNoticeText = notice.FindChild("Text")->GetComponent<LocalizeText>();
     sessions.detailNoticeIcon = notice.FindChild("Icon")->GetComponent<engine::Image>();
     sessions.noticePicture = SessionsScreen::kNoticePicture;
     sessions.damagedPicture = SessionsScreen::kDamagedPicture;

@@ -187,7 +187,7 @@ void SessionsScreenPage::ShowDetails() {
         n->SetActive(notice != nullptr);
     }
     const bool damaged = entry->status == SessionListEntry::Status::Damaged;
-    if (LocalizedLabel* label = detailNoticeText.get(); label != nullptr && notice != nullptr) {
+    if (LocalizeText* label = detailNoticeText.get(); label != nullptr && notice != nullptr) {
         label->SetKey(notice);
         if (auto* text = label->GetComponent<engine::Text>()) {
             text->color = damaged ? damagedColor : noticeColor;
@@ -330,7 +330,7 @@ void SessionsScreenPage::ShowMessage(const std::string& key, const std::string& 
         return;
     }
     // The dialog shows a text that is no key as it is.
-    std::string text = LocalizedLabel::Lookup(key);
+    std::string text = LocalizeText::Lookup(key);
     if (const std::size_t at = text.find('_'); at != std::string::npos) {
         text.replace(at, 1, detail);
     }

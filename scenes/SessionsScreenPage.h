@@ -13,7 +13,7 @@
 #include "engine/gui/Button.h"
 #include "engine/gui/Image.h"
 #include "engine/gui/Text.h"
-#include "localization/LocalizedLabel.h"
+#include "localization/LocalizeText.h"
 #include "recording/EdfExport.h"
 #include "recording/EdfExportJob.h"
 #include "recording/SessionList.h"
@@ -41,7 +41,7 @@ public:
     engine::WeakRef<engine::Text> detailTimes;
     engine::WeakRef<engine::Text> detailDuration;
     engine::WeakRef<engine::GameObject> detailNotice;
-    engine::WeakRef<LocalizedLabel> detailNoticeText;
+    engine::WeakRef<LocalizeText> detailNoticeText;
     engine::WeakRef<engine::Image> detailNoticeIcon;
     // The notice's picture and colour: something to know, or a file that cannot be read.
     std::string noticePicture;

@@ -39,6 +39,8 @@ LANGUAGES = [("EN", "en_US"), ("CN", "zh_CN"), ("JP", "ja_JP"), ("KR", "ko_KR"),
              ("TH", "th_TH"), ("DE", "de_DE"), ("HU", "hu_HU"), ("ES", "es_ES"), ("TR", "tr_TR"),
              ("PL", "pl_PL"), ("ID", "id_ID"), ("MY", "ms_MY"), ("VN", "vi_VN")]
 PROFILES = ["tablet", "phone"]
+# The desktop's language maps Malay and Vietnamese to English, so these are chosen on the language panel.
+NOT_BY_LOCALE = {"MY", "VN"}
 BAND = "C4:64:E3:5A:10:02_TALVIK"
 TITLE = "Canvas/devicesPage/TitleBar/"
 ADD = "Canvas/KelvaraAddDevice/addNewDevicePage/"
@@ -114,7 +116,19 @@ class App:
             self.proc.kill()
 
 
-def journey(app, shot):
+def choose_language(app, language):
+    """Picks `language` on the language panel, for the languages no desktop locale selects (Malay and Vietnamese
+    start in English), and checks that the panel took it."""
+    app.tap(TITLE + "openLanguageButton")
+    app.until("language panel", lambda: app.active("Canvas/languagePanel"), 2.0)
+    app.advance(0.6)
+    app.tap("Canvas/languagePanel/languageButtons/language_" + language)
+    app.advance(0.6)
+    app.tap("Canvas/languagePanel/TitleBar/languageBackButton")
+    app.until("devices page", lambda: app.call(cmd="state", path="Canvas/devicesPage").get("pageShown", False), 3.0)
+
+
+def journey(app, shot, language):
     """Walks every screen in order; `shot(name)` saves and checks the screen as it is."""
     app.until("start screen", lambda: app.active("Canvas/StartButton") and
               not app.active("LoadingCanvas/LoadingOverlay"), 6.0)
@@ -122,9 +136,13 @@ def journey(app, shot):
     app.tap("Canvas/StartButton")
     app.until("devices page", lambda: app.call(cmd="state", path="Canvas/devicesPage").get("pageShown", False), 3.0)
     app.advance(0.5)
+    if language in NOT_BY_LOCALE:
+        choose_language(app, language)
+        app.advance(0.5)
     shot("devices")
     for name, opener, page, back in [
             ("language", "openLanguageButton", "Canvas/languagePanel", "Canvas/languagePanel/TitleBar/languageBackButton"),
+            ("osc-settings", "openSettingsButton", "Canvas/oscSettingsPanel", "Canvas/oscSettingsPanel/TitleBar/oscBackButton"),
             ("sessions", "openSessionsButton", "Canvas/sessionsPage", "Canvas/sessionsPage/TitleBar/sessionsBackButton"),
             ("guide", "openGuideButton", "Canvas/guidePage", "Canvas/guidePage/TitleBar/guideBackButton")]:
         app.tap(TITLE + opener)
@@ -230,7 +248,7 @@ def run(profile, language, locale):
         results.append((name, problems))
 
     try:
-        journey(app, shot)
+        journey(app, shot, language)
     except Unreachable as why:
         results.append(("(journey)", ["stopped: " + str(why)]))
     finally:

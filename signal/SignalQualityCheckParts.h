@@ -14,7 +14,7 @@
 #include "engine/core/WeakRef.h"
 #include "engine/gui/CanvasGroup.h"
 #include "engine/gui/Text.h"
-#include "localization/LocalizedLabel.h"
+#include "localization/LocalizeText.h"
 #include "localization/TextHandler.h"
 #include "signal/SignalQualityCheck.h"
 #include "ui/UIObject.h"
@@ -74,7 +74,7 @@ inline void SetLocalized(const engine::WeakRef<engine::Text>& text, std::string_
     if (t == nullptr) {
         return;
     }
-    if (auto* label = t->gameObject().GetComponent<LocalizedLabel>()) {
+    if (auto* label = t->gameObject().GetComponent<LocalizeText>()) {
         label->SetKey(std::string{key});
         return;
     }

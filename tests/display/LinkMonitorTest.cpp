@@ -98,7 +98,7 @@ protected:
         monitor->permissionMissing = &engine::GuiFactory::CreateObject("PermissionMissing", root).gameObject();
         monitor->permissionMissing->SetActive(false);
         engine::Text& state{engine::GuiFactory::CreateText(root, "State", "")};
-        monitor->connectionText = state.gameObject().AddComponent<LocalizedLabel>();
+        monitor->connectionText = state.gameObject().AddComponent<LocalizeText>();
         monitor->addressText = &engine::GuiFactory::CreateText(root, "Address", "");
         monitor->batteryText = &engine::GuiFactory::CreateText(root, "Battery", "");
         monitor->batteryIcon = &engine::GuiFactory::CreateObject("BatteryIcon", root).gameObject();

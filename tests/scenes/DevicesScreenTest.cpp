@@ -19,7 +19,7 @@
 #include "engine/gui/GuiFactory.h"
 #include "link/BLEConstants.h"
 #include "link/BLEController.h"
-#include "localization/LocalizedLabel.h"
+#include "localization/LocalizeText.h"
 #include "localization/SystemLanguage.h"
 #include "localization/TextHandler.h"
 #include "localization/TextHandlerSetup.h"
@@ -133,7 +133,7 @@ protected:
         // The answer buttons speak the language, as the first scene wires them.
         for (engine::Button* button : {popUp.okButton.get(), popUp.yesButton.get(), popUp.noButton.get()}) {
             if (auto* caption = button->gameObject().GetComponentInChildren<engine::Text>(true)) {
-                auto* label = dialogCanvas.AddComponent<LocalizedLabel>();
+                auto* label = dialogCanvas.AddComponent<LocalizeText>();
                 label->messageKey = caption->text();
                 label->target = caption;
             }

@@ -15,7 +15,7 @@
 #include "engine/gui/Toggle.h"
 #include "link/BLEConstants.h"
 #include "link/BLEController.h"
-#include "localization/LocalizedLabel.h"
+#include "localization/LocalizeText.h"
 #include "localization/SystemLanguage.h"
 #include "localization/TextHandler.h"
 #include "localization/TextHandlerSetup.h"
@@ -128,7 +128,7 @@ protected:
         PopUpPanel& popUp{UIBuild::BuildPopUpPanel(dialogCanvas)};
         for (engine::Button* button : {popUp.okButton.get(), popUp.yesButton.get(), popUp.noButton.get()}) {
             if (auto* caption = button->gameObject().GetComponentInChildren<engine::Text>(true)) {
-                auto* label = dialogCanvas.AddComponent<LocalizedLabel>();
+                auto* label = dialogCanvas.AddComponent<LocalizeText>();
                 label->messageKey = caption->text();
                 label->target = caption;
             }
