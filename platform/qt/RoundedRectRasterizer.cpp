@@ -186,16 +186,16 @@ void RoundedRectRasterizer::BlendRun(std::uint32_t* pixels, std::size_t count, c
         std::fill(pixels, pixels + count, (255U << 24U) | (sr << 16U) | (sg << 8U) | sb);
         return;
     }
-    // Source over, two channels at a time, rounded as QPainter rounds.
+    // Source over, the four channels in one 64-bit product (a channel to each 16 bits), rounded as QPainter
+    // rounds.
     const std::uint32_t source{(sa << 24U) | (sr << 16U) | (sg << 8U) | sb};
-    const std::uint32_t keep{255U - sa};
+    const std::uint64_t keep{255U - sa};
+    constexpr std::uint64_t Lanes{0x00FF00FF00FF00FFULL};
     for (std::size_t i{0}; i < count; ++i) {
-        const std::uint32_t p{pixels[i]};
-        std::uint32_t low{(p & 0x00FF00FFU) * keep};
-        low = ((low + ((low >> 8U) & 0x00FF00FFU) + 0x00800080U) >> 8U) & 0x00FF00FFU;
-        std::uint32_t high{((p >> 8U) & 0x00FF00FFU) * keep};
-        high = (high + ((high >> 8U) & 0x00FF00FFU) + 0x00800080U) & 0xFF00FF00U;
-        pixels[i] = source + (high | low);
+        const std::uint64_t p{pixels[i]};
+        std::uint64_t t{(((p & 0xFF00FF00ULL) << 24U) | (p & 0x00FF00FFULL)) * keep + 0x0080008000800080ULL};
+        t = ((t + ((t >> 8U) & Lanes)) >> 8U) & Lanes;
+        pixels[i] = source + static_cast<std::uint32_t>((t & 0x00FF00FFULL) | ((t >> 24U) & 0xFF00FF00ULL));
     }
 }
 
