@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "localization/TextHandler.h"
 #include "manager/HBX_Manager.h"
+#include "manager/ReplayedBands.h"
 #include "recording/session/RecorderAutomation.h"
 #include "recording/session/SessionFolder.h"
 #include "runtime/NumberFormat.h"
@@ -69,6 +70,11 @@ void EEGRecorder::OnDestroy() {
 void EEGRecorder::StartRecording(bool includeRawEEG) {
     EnsureStarted();
     if (Recording) {
+        return;
+    }
+    // A replayed session is on disk already: playing it again writes no second copy.
+    if (ReplayedBands::IsConnectedReplay()) {
+        engine::Log::Info("EEGRecorder: the connected band replays a recorded session; nothing is recorded");
         return;
     }
     startTime_ = Now();

@@ -151,6 +151,12 @@ TEST(ReplayJourneyTest, TheSessionsPageReplaysASessionWithTheTracesItWasRecorded
     }
     EXPECT_GE(compared, kRecordedSeconds - kSettleRows - 1);
     EXPECT_GT(spread, 0.05);
+    // The replay's live feed records nothing: the folder holds the one session it plays.
+    int sessions{0};
+    for (const auto& entry : fs::directory_iterator{data / "Sessions"}) {
+        sessions += entry.path().filename().string().ends_with("_Session.csv") ? 1 : 0;
+    }
+    EXPECT_EQ(sessions, 1);
 }
 
 TEST(ReplayJourneyTest, AReplayPlaysOnceAtTheSpeedItIsGivenAndTheBandThenLeaves) {
