@@ -105,34 +105,9 @@ bool HBX_Manager::Init() {
 
     ble->assignErrorLogDelegate(bind(&M::Log));
     ble->initializeBT(bind(&M::InitComplete), bind(&M::GetDeviceStatus), bind(&M::GetBTStatus));
-    eeg->assignBatteryStatus(bind(&M::GetBattery));
     ble->assignScanCallBack(bind(&M::FoundAvailableDevice));
-
-    eeg->assignAttentionDelegate(bind(&M::grabAttention));
-    eeg->assignRelaxationDelegate(bind(&M::grabRelaxation));
-    eeg->assignMentalWorkloadDelegate(bind(&M::grabMentalWorkload));
-    eeg->assignAccDelegate(bind(&M::grabAccelerometer));
-    eeg->assignChannelDelegate(bind(&M::grabChannelStatus));
-    eeg->assignGoodConnectionCheckDelegate(bind(&M::grabGoodConnection));
-    eeg->assignSignalReadyStatusDelegate(bind(&M::grabSignalReady));
-    eeg->assignMCUIDDelegate(bind(&M::grabMCUID));
-    eeg->assignABDTDelegate(bind(&M::grabFrequencyBand));
-    eeg->assignABDTRawDelegate(bind(&M::grabFrequencyBandRaw));
-    eeg->assignABDTNormDelegate(bind(&M::grabFrequencyBandNorm));
-    eeg->assignRawDataDelegateFloat(bind(&M::grabRawEEG));
-    eeg->assignEnvironmentDataDelegate(bind(&M::grabEnvironmentData));
-    eeg->assignFWVERDelegate(bind(&M::grabFWVER));
-    eeg->assignOTAResultDelegate(bind(&M::grabOTAResult));
-    eeg->assignOTAUploadingProgressDelegate(bind(&M::grabOTAUploadingProgress));
-    eeg->assignDirectionDelegate(bind(&M::grabDirection));
-    eeg->assignCommandACKDelegate(bind(&M::grabCommandACK));
-    eeg->assignCalibrationParametersDelegate(bind(&M::grabCalibrationParameters));
-    eeg->assignSPO2AndHeartRateDelegate(bind(&M::grabSPO2AndHeartRate));
-    eeg->assignPPGDataDelegate(bind(&M::grabRawPPG));
-    eeg->assignEEGImpedanceDelegate(bind(&M::grabEEGImpedance));
-    eeg->assignMageneDataDelegate(bind(&M::grabMageneData));
-    eeg->assignKelvaraVersionDelegate(bind(&M::grabKelvaraVersion));
-    eeg->assignFilteredDataDelegate(bind(&M::grabFilteredEEG));
+    // Every data kind of the EEG facade: the same registrations give them back after another listener held them.
+    RegisterEEGDataHandlers();
 
     // The plugin reports the Bluetooth state only once it has started, after
     // this first scan request; the phone's adapter knows it now. With
