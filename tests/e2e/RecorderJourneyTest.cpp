@@ -77,6 +77,10 @@ TEST(RecorderJourneyTest, AShortSessionLeavesTheSessionFileWithItsSummaryAndTheU
 }
 
 TEST(RecorderJourneyTest, AnHourOfRawEEGGoesIntoNumberedFilesOf3600Rows) {
+#if defined(__SANITIZE_ADDRESS__)
+    // An hour of frames takes longer than a test may under the address sanitizer; the normal build runs it.
+    GTEST_SKIP() << "an hour of the running app is too slow under the address sanitizer";
+#endif
     const testsupport::TempDir temp;
     const fs::path data{temp.path() / "data"};
     RecordRawEEG(data);
