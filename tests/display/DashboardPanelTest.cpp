@@ -306,11 +306,13 @@ TEST_F(DashboardPanelTest, AZoomedPanelAloneDrawsItsLinesAndTapsWhileItMovesAreI
         bool bands;
         bool mental;
     } cases[]{{"MentalStatesPanel", false, false, true}, {ScaleWindow::kOtherInfoPanelName, false, false, false}};
+    // The listeners stay on their windows after their case, so the count they add to outlives the loop.
+    int done{0};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.panel);
         ScaleWindow& window{std::string{c.panel} == "MentalStatesPanel" ? *window_ : *otherWindow_};
         auto& rect{*window.gameObject().GetComponent<engine::RectTransform>()};
-        int done{0};
+        done = 0;
         window.doneTransitionCallback.AddListener([&done] { ++done; });
 
         window.tapReceiver->Press();

@@ -17,8 +17,9 @@ class DropdownTest : public GuiTest {
 protected:
     Dropdown& Make(int count) {
         Button& face{GuiFactory::CreateButton(root(), "Dropdown", "", Vector2{400, 64})};
-        Object::DestroyImmediate(face);
+        // The button's picture and label stay; its own click handling gives way to the drop-down's.
         GameObject& object{face.gameObject()};
+        Object::DestroyImmediate(face);
         RectTransform& rect{*object.GetComponent<RectTransform>()};
         rect.anchorMin = Vector2::zero();
         rect.anchorMax = Vector2::zero();
